@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "CandidateBridge/ConversionResult.h"
+#include "CandidateBridge/LexiconEntry.h"
+
+namespace desktop_core {
+
+class MappingEngine;
+
+// An ordered list of words with unique codes, read from and written to the lexicon text
+// format "# KZLEXICON 2".
+class Lexicon {
+ public:
+  Lexicon() = default;
+  explicit Lexicon(std::vector<LexiconEntry> entries) : entries_(std::move(entries)) {}
+
+  // Replaces the entries with the words of `text`; on failure keeps them and writes
+  // "Invalid lexicon row N" into `error` when given.
+  bool Parse(WideView text, WideText* error);
+  WideText Serialize() const;
+  void Merge(const Lexicon& personal);
+  void AppendBundled(const Lexicon& other, bool markPhrases, bool overlay);
+
+  ConversionResult ConvertText(const MappingEngine& engine, WideView text, Script source,
+                               Script target, bool keepLiterals) const;
+
+  const std::vector<LexiconEntry>& Entries() const { return entries_; }
+  std::vector<LexiconEntry>& Entries() { return entries_; }
+  std::size_t Size() const { return entries_.size(); }
+
+ private:
+  std::vector<LexiconEntry> entries_;
+};
+
+}  // namespace desktop_core

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "CandidateBridge/Script.h"
+#include "CandidateBridge/WideText.h"
+
+namespace desktop_core {
+
+// One word: a phonetic code, its spellings in the three scripts and the status that decides
+// where it may be offered.
+struct LexiconEntry {
+  WideText code;
+  WideText arabic;
+  WideText cyrillic;
+  WideText latin;
+  WideText status;
+  WideText provenance;
+  std::uint32_t priority = 0;
+  bool pinned = false;
+  std::optional<std::uint32_t> xinjiangPriority;  // set only when the Xinjiang list confirmed it
+  bool attestedPhrase = false;
+
+  const WideText& Spelling(Script script) const;
+  bool Eligible(Script script, bool includeDrafts) const;
+  bool DraftIn(Script script) const;
+
+  bool operator==(const LexiconEntry&) const = default;
+};
+
+}  // namespace desktop_core

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "CandidateBridge/Script.h"
+#include "CandidateBridge/WideText.h"
+
+namespace source_text {
+
+// Composed text and, for each composed unit, where it began in the source; the last
+// offset is the source length.
+struct View {
+  desktop_core::WideText text;
+  std::vector<std::size_t> offsets;
+};
+
+struct ComposePair {
+  std::uint32_t script;
+  std::uint32_t base;
+  std::uint32_t mark;
+  std::uint32_t composed;
+};
+
+inline constexpr std::size_t kComposePairCount = 19;
+extern const std::array<ComposePair, kComposePairCount> kComposePairs;
+
+// Folds a base letter and the following combining mark into one precomposed letter, unless
+// a further non-base mark follows.
+View ForMatching(desktop_core::WideView text, desktop_core::Script script);
+
+}  // namespace source_text
