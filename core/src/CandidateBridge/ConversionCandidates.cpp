@@ -15,7 +15,8 @@ ConversionCandidates::ConversionCandidates(const Lexicon& lexicon, Script source
   for (const LexiconEntry& entry : lexicon.Entries()) {
     const bool ready = candidate_core::Ready(entry);
     if (!ready && !(phrases && entry.attestedPhrase)) continue;
-    WideText key = candidate_platform::Lower(source_text::ForMatching(entry.Spelling(source), source).text);
+    WideText key =
+        candidate_platform::Lower(source_text::ForMatching(entry.Spelling(source), source).text);
     if (key.empty()) continue;
     keys_.push_back(std::move(key));
     kept.push_back({&entry, ready});
@@ -36,7 +37,8 @@ ConversionCandidates::ConversionCandidates(const Lexicon& lexicon, Script source
     const WideText& key = keys_[order[begin]];
     std::size_t end = begin + 1;
     while (end < order.size() && keys_[order[end]] == key) ++end;
-    byKey_.emplace(WideView(key), std::span<const Candidate>(candidates_).subspan(begin, end - begin));
+    byKey_.emplace(WideView(key),
+                   std::span<const Candidate>(candidates_).subspan(begin, end - begin));
     std::vector<std::size_t>& lengths = lengthsByFirst_[key.front()];
     if (std::find(lengths.begin(), lengths.end(), key.size()) == lengths.end()) {
       lengths.push_back(key.size());

@@ -105,8 +105,8 @@ class TextWalk {
     const WideText lowered = candidate_platform::Lower(view);
     const std::vector<source_text::LiteralSpan> spans =
         keepLiterals ? source_text::LiteralSpans(view) : std::vector<source_text::LiteralSpan>();
-    const bool phrases = source_ != Script::latin && target_ != Script::latin &&
-                         view.find(u' ') != WideView::npos;
+    const bool phrases =
+        source_ != Script::latin && target_ != Script::latin && view.find(u' ') != WideView::npos;
     const ConversionCandidates& candidates = cache.For(source_, phrases);
 
     std::size_t i = 0;
