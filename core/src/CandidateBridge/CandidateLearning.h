@@ -19,7 +19,9 @@ class CandidateLearning {
   // How far a confirmed spelling rises for its code; 0 for every other spelling.
   std::uint32_t Score(const LexiconEntry& entry, Script script, std::uint32_t today) const;
 
-  const CandidateUsageMap& Usage(Script script) const { return usage_[text_core::RawValue(script)]; }
+  const CandidateUsageMap& Usage(Script script) const {
+    return usage_[text_core::RawValue(script)];
+  }
   void SetUsage(std::array<CandidateUsageMap, 3> usage) { usage_ = std::move(usage); }
 
   TypedWordHistory& Typed() { return typed_; }

@@ -34,22 +34,22 @@ void InputLexicon::SetDictionary(Lexicon lexicon) {
               if (a.key != b.key) return a.key < b.key;
               return a.position < b.position;
             });
+  codes_.Build(entries, order_);
   ranks_.Build(lexicon_, order_);
 }
 
 std::vector<LexiconEntry> InputLexicon::Suggest(WideView code, std::size_t limit, Script script,
                                                 bool includeDrafts,
                                                 const CandidateLearning* learning,
-                                                WideView directPrefix,
-                                                std::uint32_t today) const {
+                                                WideView directPrefix, std::uint32_t today) const {
   std::vector<LexiconEntry> primary =
       SuggestCodes(code, limit, script, includeDrafts, learning, today, directPrefix);
   const WideText needle = candidate_platform::Lower(code);
-  const bool kazak = std::find(kKazakSpellings.begin(), kKazakSpellings.end(), needle) !=
-                     kKazakSpellings.end();
+  const bool kazak =
+      std::find(kKazakSpellings.begin(), kKazakSpellings.end(), needle) != kKazakSpellings.end();
   if (primary.empty() && directPrefix.empty() && kazak) {
-    primary = SuggestCodes(kQazaq.substr(0, needle.size()), limit, script, includeDrafts,
-                           learning, today, {});
+    primary = SuggestCodes(kQazaq.substr(0, needle.size()), limit, script, includeDrafts, learning,
+                           today, {});
   } else if (primary.empty() && script == Script::latin && !directPrefix.empty()) {
     primary = lexicon_.SuggestWithOrder({}, limit, Script::latin, includeDrafts, learning, today,
                                         order_, directPrefix, &latinIndex_);
@@ -84,83 +84,73 @@ std::vector<LexiconEntry> InputLexicon::SuggestCodes(WideView code, std::size_t 
   const WideText needle = candidate_platform::Lower(code);
   std::vector<LexiconEntry> result;
   if (limit == 0 || needle.empty()) return result;
-
-  const std::vector<LexiconEntry>& entries = lexicon_.Entries();
-  const auto codeAt = [&](std::size_t k) { return WideView(entries[order_[k]].code); };
-  const auto first = static_cast<std::size_t>(
-      std::lower_bound(order_.begin(), order_.end(), needle,
-                       [&](std::size_t p, WideView key) { return WideView(entries[p].code) < key; }) -
-      order_.begin());
-  std::size_t last = first;
-  {
-    const auto end = std::partition_point(order_.begin() + first, order_.end(), [&](std::size_t p) {
-      return WideView(entries[p].code).starts_with(needle);
-    });
-    last = static_cast<std::size_t>(end - order_.begin());
-  }
+  const auto [first, last] = codes_.PrefixRun(needle);
   if (first == last) return result;
 
+  const std::vector<LexiconEntry>& entries = lexicon_.Entries();
   const auto offered = [&](std::size_t position) {
     if (ranks_.Rank(script, position) == PrefixRankIndex::kUnranked) return false;
     const LexiconEntry& entry = entries[position];
     return directPrefix.empty() || entry.status == kStatusUser ||
            candidate_core::MatchesDirectPrefix(entry.Spelling(script), directPrefix, script);
   };
-  // The exact code and the learned entries are ranked in full; every other entry keeps its
-  // precomputed place.
-  std::vector<candidate_core::Match> moving;
-  std::vector<std::size_t> placed;
-  const bool exactFound = codeAt(first) == needle;  // the shortest code of the run
+  std::vector<candidate_core::Match> candidates;
+  candidates.reserve(limit + 4);
+
+  // The exact code and the entries with a learning score are ranked in full; every other
+  // entry keeps its precomputed place.
+  std::vector<std::size_t> moving;
+  const bool exactFound = codes_.At(first) == needle;  // the shortest code of the run
   if (exactFound) {
     const std::size_t position = order_[first];
-    placed.push_back(position);
+    moving.push_back(position);
     if (offered(position)) {
       const std::uint32_t score =
           learning != nullptr ? learning->Score(entries[position], script, today) : 0;
-      moving.push_back({&entries[position], true, score});
+      candidates.push_back({&entries[position], true, score});
     }
   }
   if (learning != nullptr) {
     for (const CandidateUsageMap::Item& item : learning->Usage(script).WithPrefix(needle)) {
-      const auto found = std::lower_bound(
-          order_.begin() + first, order_.begin() + last, item.code,
-          [&](std::size_t p, WideView key) { return WideView(entries[p].code) < key; });
-      if (found == order_.begin() + last || entries[*found].code != item.code) continue;
-      if (exactFound && *found == order_[first]) continue;
-      const std::uint32_t score = learning->Score(entries[*found], script, today);
+      const std::size_t k = codes_.Find(item.code, first, last);
+      if (k == last || (exactFound && k == first)) continue;
+      const std::size_t position = order_[k];
+      const std::uint32_t score = learning->Score(entries[position], script, today);
       if (score == 0) continue;
-      placed.push_back(*found);
-      if (offered(*found)) moving.push_back({&entries[*found], false, score});
+      moving.push_back(position);
+      if (offered(position)) candidates.push_back({&entries[position], false, score});
     }
   }
-  const auto isPlaced = [&](std::size_t position) {
-    return std::find(placed.begin(), placed.end(), position) != placed.end();
+  const auto stays = [&](std::size_t position) {
+    return offered(position) && std::find(moving.begin(), moving.end(), position) == moving.end();
   };
 
-  std::vector<candidate_core::Match> candidates = moving;
-  std::size_t fixed = 0;
   if (const auto best = ranks_.BestOf(script, first, last)) {
+    std::size_t fixed = 0;
     for (std::uint32_t position : best->positions) {
       if (fixed == limit) break;
-      if (isPlaced(position) || !offered(position)) continue;
+      if (!stays(position)) continue;
       candidates.push_back({&entries[position], false, 0});
       ++fixed;
     }
     if (fixed < limit && !best->complete) {
-      return lexicon_.SuggestWithOrder(code, limit, script, includeDrafts, learning, today,
-                                       order_, directPrefix, nullptr);
+      return lexicon_.SuggestWithOrder(code, limit, script, includeDrafts, learning, today, order_,
+                                       directPrefix, nullptr);
     }
   } else {
-    std::vector<std::size_t> run;
+    // A short run: order its entries by their precomputed rank, packed above the position.
+    std::array<std::uint64_t, PrefixRankIndex::kShortRun> run;
+    std::size_t size = 0;
     for (std::size_t k = first; k < last; ++k) {
       const std::size_t position = order_[k];
-      if (!isPlaced(position) && offered(position)) run.push_back(position);
+      if (!stays(position)) continue;
+      run[size++] = (static_cast<std::uint64_t>(ranks_.Rank(script, position)) << 32) | position;
     }
-    const std::size_t kept = std::min(run.size(), limit);
-    std::partial_sort(run.begin(), run.begin() + kept, run.end(), [&](std::size_t a, std::size_t b) {
-      return ranks_.Rank(script, a) < ranks_.Rank(script, b);
-    });
-    for (std::size_t i = 0; i < kept; ++i) candidates.push_back({&entries[run[i]], false, 0});
+    const std::size_t kept = std::min(size, limit);
+    std::partial_sort(run.begin(), run.begin() + kept, run.begin() + size);
+    for (std::size_t i = 0; i < kept; ++i) {
+      candidates.push_back({&entries[run[i] & UINT32_MAX], false, 0});
+    }
   }
 
   const std::size_t kept = std::min(candidates.size(), limit);

@@ -6,6 +6,7 @@
 
 #include "CandidateBridge/Lexicon.h"
 #include "CandidateBridge/PrefixRankIndex.h"
+#include "CandidateBridge/SortedCodes.h"
 #include "CandidateBridge/SuggestionRank.h"
 
 namespace desktop_core {
@@ -36,6 +37,7 @@ class InputLexicon {
 
   Lexicon lexicon_;
   std::vector<std::size_t> order_;
+  SortedCodes codes_;  // the codes of `order_`
   std::vector<LatinIndexEntry> latinIndex_;
   PrefixRankIndex ranks_;
 };

@@ -11,8 +11,8 @@ ConfirmOutcome LearningState::Confirm(const LexiconEntry& entry, Script script,
   if (entry.status == kStatusTyped) {
     // A typed suggestion is already learned in its own script.
     if (!acrossScripts) return ConfirmOutcome::nothing;
-    const bool changed = RecordTypedWord(entry.code, entry.Spelling(script), script, threshold,
-                                         true, engine);
+    const bool changed =
+        RecordTypedWord(entry.code, entry.Spelling(script), script, threshold, true, engine);
     return changed ? ConfirmOutcome::typed : ConfirmOutcome::nothing;
   }
   const std::uint32_t hash = candidate_core::CandidateLearningSpelling(entry, script, true);

@@ -127,9 +127,9 @@ std::vector<LexiconEntry> TypedWordHistory::Suggest(WideView code, Script script
     for (const Word& word : words_) {
       if (taken.size() == kMaxTypedSuggestions) return taken;
       if (!word.learned || word.script != raw) continue;
-      const bool matches = exact ? word.code == code
-                                 : word.code.size() > code.size() &&
-                                       WideView(word.code).starts_with(code);
+      const bool matches =
+          exact ? word.code == code
+                : word.code.size() > code.size() && WideView(word.code).starts_with(code);
       if (matches) take(word);
     }
   }

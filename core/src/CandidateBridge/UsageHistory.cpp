@@ -79,8 +79,8 @@ std::optional<desktop_core::WideText> RowCodeText(const UsageRow& row) {
 
 }  // namespace
 
-bool RecordUse(UsageRows& rows, std::size_t& rowCount, desktop_core::WideView code,
-               Script script, std::uint32_t hash, std::uint32_t today) {
+bool RecordUse(UsageRows& rows, std::size_t& rowCount, desktop_core::WideView code, Script script,
+               std::uint32_t hash, std::uint32_t today) {
   if (today == 0 || hash == 0 || !ValidCode(code) || rowCount > kMaxUsageRows) return false;
   UsageRow row;
   row.script = text_core::RawValue(script);

@@ -39,8 +39,8 @@ TumarlyLexicon* tumarly_lexicon_create(const char* review, const char* source,
     const auto frequencyText = flat_text::Decode(frequency);
     const auto xinjiangText = flat_text::Decode(xinjiang);
     if (!reviewText || !sourceText || !frequencyText || !xinjiangText) return nullptr;
-    std::optional<desktop_core::Lexicon> builtIn = candidate_core::MergeBundledLists(
-        *reviewText, *sourceText, *frequencyText, *xinjiangText);
+    std::optional<desktop_core::Lexicon> builtIn =
+        candidate_core::MergeBundledLists(*reviewText, *sourceText, *frequencyText, *xinjiangText);
     if (!builtIn) return nullptr;
     auto lexicon = std::make_unique<TumarlyLexicon>();
     lexicon->index.SetDictionary(*builtIn);
@@ -123,8 +123,8 @@ TumarlySuggestions* tumarly_suggest_direct(TumarlyLexicon* lexicon, const char* 
     const desktop_core::CandidateLearning* state =
         list->learning ? &lexicon->learning.Learning() : nullptr;
     const std::uint32_t today = list->learning ? lexicon->clock.Today() : 0;
-    list->entries = lexicon->index.Suggest(*codeText, kSuggestionLimit, *scriptValue, false,
-                                           state, *prefix, today);
+    list->entries = lexicon->index.Suggest(*codeText, kSuggestionLimit, *scriptValue, false, state,
+                                           *prefix, today);
     list->texts.reserve(list->entries.size());
     for (const desktop_core::LexiconEntry& entry : list->entries) {
       list->texts.push_back(flat_text::Encode(entry.Spelling(*scriptValue)));
@@ -194,8 +194,7 @@ int tumarly_load_typed_words(TumarlyLexicon* lexicon, const char* text) {
 const char* tumarly_typed_words(TumarlyLexicon* lexicon) {
   if (lexicon == nullptr) return nullptr;
   try {
-    lexicon->typedWordText =
-        flat_text::Encode(lexicon->learning.Learning().Typed().Serialize());
+    lexicon->typedWordText = flat_text::Encode(lexicon->learning.Learning().Typed().Serialize());
     return lexicon->typedWordText.c_str();
   } catch (...) {
     return nullptr;

@@ -13,8 +13,8 @@
 // The state behind the opaque handles of tumarly.h, for every *Api.cpp that works on a
 // lexicon handle.
 struct TumarlyLexicon {
-  desktop_core::Lexicon builtIn;   // the four lists, without personal words
-  desktop_core::Lexicon personal;  // as last set
+  desktop_core::Lexicon builtIn;     // the four lists, without personal words
+  desktop_core::Lexicon personal;    // as last set
   desktop_core::InputLexicon index;  // built-in words with the personal ones merged over them
   desktop_core::MappingEngine engine;
   desktop_core::LearningState learning;
