@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "CandidateBridge/ConversionResult.h"
@@ -9,6 +10,17 @@
 namespace desktop_core {
 
 class MappingEngine;
+
+// The first line written, with its LF; never required when reading.
+inline constexpr WideView kLexiconHeader =
+    u"# KZLEXICON 2: code\tarabic\tcyrillic\tlatin-draft\tstatus\tprovenance\tpriority\tpinned\n";
+inline constexpr std::size_t kMaxLexiconWords = 10'000;  // per text
+inline constexpr std::size_t kMaxSpellingUnits = 500;
+inline constexpr std::size_t kMaxProvenanceUnits = 300;
+inline constexpr std::uint32_t kMaxPriority = 100;
+inline constexpr std::size_t kMaxPriorityDigits = 3;
+inline constexpr std::size_t kMinLexiconFields = 6;  // priority and pinned may be left off
+inline constexpr std::size_t kMaxLexiconFields = 8;
 
 // An ordered list of words with unique codes, read from and written to the lexicon text
 // format "# KZLEXICON 2".

@@ -8,6 +8,14 @@
 
 namespace desktop_core {
 
+// Status words, compared exactly.
+inline constexpr WideView kStatusReviewed = u"reviewed";
+inline constexpr WideView kStatusUser = u"user";  // every personal word
+inline constexpr WideView kStatusAttested = u"attested";
+inline constexpr WideView kStatusCyrillic = u"cyrillic";
+inline constexpr WideView kStatusPending = u"pending";
+inline constexpr WideView kStatusTyped = u"typed";  // learned from typing, never stored as text
+
 // One word: a phonetic code, its spellings in the three scripts and the status that decides
 // where it may be offered.
 struct LexiconEntry {

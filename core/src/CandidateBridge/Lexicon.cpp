@@ -1,0 +1,224 @@
+#include "CandidateBridge/Lexicon.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "CandidateBridge/CandidateCore.h"
+#include "CandidateBridge/CandidateDetail.h"
+#include "CandidateBridge/CandidatePlatform.h"
+
+namespace desktop_core {
+namespace {
+
+constexpr char16_t kByteOrderMark = u'\uFEFF';
+constexpr WideView kProvenanceJoin = u" | ";
+
+enum Column : std::size_t {
+  kCode,
+  kArabic,
+  kCyrillic,
+  kLatin,
+  kStatus,
+  kProvenance,
+  kPriority,
+  kPinned
+};
+
+bool KnownStoredStatus(WideView status) {
+  return status == kStatusPending || status == kStatusReviewed || status == kStatusUser ||
+         status == kStatusCyrillic || status == kStatusAttested;
+}
+
+std::optional<std::uint32_t> ParsePriority(WideView field) {
+  if (field.empty() || field.size() > kMaxPriorityDigits) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char16_t unit : field) {
+    if (unit < u'0' || unit > u'9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint32_t>(unit - u'0');
+  }
+  if (value > kMaxPriority) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> ParsePinned(WideView field) {
+  if (field == u"0") return false;
+  if (field == u"1") return true;
+  return std::nullopt;
+}
+
+// One word line, checked field by field; nothing when any field breaks the format.
+std::optional<LexiconEntry> ParseWord(WideView line) {
+  const std::vector<WideView> fields = candidate_detail::Split(line, u'\t');
+  if (fields.size() < kMinLexiconFields || fields.size() > kMaxLexiconFields) return std::nullopt;
+
+  const WideView status = fields[kStatus];
+  const bool pending = status == kStatusPending;
+  const bool partial = pending || status == kStatusAttested || status == kStatusCyrillic;
+  if (!candidate_core::ValidCode(fields[kCode])) return std::nullopt;
+  if (!candidate_detail::Field(fields[kArabic], kMaxSpellingUnits, partial) ||
+      !candidate_detail::Field(fields[kCyrillic], kMaxSpellingUnits, pending) ||
+      !candidate_detail::Field(fields[kLatin], kMaxSpellingUnits, partial) ||
+      !candidate_detail::Field(fields[kProvenance], kMaxProvenanceUnits, false)) {
+    return std::nullopt;
+  }
+  if (!KnownStoredStatus(status)) return std::nullopt;
+  if (status == kStatusAttested && fields[kArabic].empty()) return std::nullopt;
+
+  LexiconEntry entry;
+  if (fields.size() > kPriority) {
+    const std::optional<std::uint32_t> priority = ParsePriority(fields[kPriority]);
+    if (!priority) return std::nullopt;
+    entry.priority = *priority;
+  }
+  if (fields.size() > kPinned) {
+    const std::optional<bool> pinned = ParsePinned(fields[kPinned]);
+    if (!pinned) return std::nullopt;
+    entry.pinned = *pinned;
+  }
+  entry.code = fields[kCode];
+  entry.arabic = fields[kArabic];
+  entry.cyrillic = fields[kCyrillic];
+  entry.latin = fields[kLatin];
+  entry.status = status;
+  entry.provenance = fields[kProvenance];
+  return entry;
+}
+
+void AppendNumber(WideText& out, std::uint32_t value) {
+  for (char digit : std::to_string(value)) out.push_back(static_cast<char16_t>(digit));
+}
+
+bool SameWord(const LexiconEntry& a, const LexiconEntry& b) {
+  return a.status == b.status && a.arabic == b.arabic && a.cyrillic == b.cyrillic;
+}
+
+// Whether a personal word only restates a word the Xinjiang list confirmed, so that the
+// confirmation survives the replacement.
+bool KeepsOverlay(const LexiconEntry& builtIn, const LexiconEntry& personal) {
+  if (!builtIn.xinjiangPriority || !SameWord(builtIn, personal)) return false;
+  const WideView status = builtIn.status;
+  return status == kStatusCyrillic ||
+         (status == kStatusAttested && builtIn.latin == personal.latin) ||
+         (status == kStatusPending && builtIn.provenance == personal.provenance);
+}
+
+bool IsPhrase(const LexiconEntry& entry) {
+  return entry.status == kStatusAttested && entry.cyrillic.find(u' ') != WideText::npos &&
+         entry.arabic.find(u' ') != WideText::npos;
+}
+
+using CodeIndex = std::unordered_map<WideText, std::size_t>;
+
+CodeIndex IndexCodes(const std::vector<LexiconEntry>& entries) {
+  CodeIndex index;
+  index.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) index.try_emplace(entries[i].code, i);
+  return index;
+}
+
+}  // namespace
+
+bool Lexicon::Parse(WideView text, WideText* error) {
+  // A list saved with a byte-order mark would otherwise fail on its first word.
+  if (!text.empty() && text.front() == kByteOrderMark) text.remove_prefix(1);
+
+  std::vector<LexiconEntry> parsed;
+  std::unordered_set<WideView> codes;
+  std::size_t number = 0;
+  for (WideView line : candidate_detail::Split(text, u'\n')) {
+    ++number;
+    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == u'#') continue;
+
+    std::optional<LexiconEntry> entry = ParseWord(line);
+    const bool fits = parsed.size() < kMaxLexiconWords;
+    if (!entry || !fits || !codes.insert(line.substr(0, entry->code.size())).second) {
+      if (error != nullptr) *error = candidate_platform::InvalidLexiconRow(number);
+      return false;
+    }
+    parsed.push_back(std::move(*entry));
+  }
+  entries_ = std::move(parsed);
+  return true;
+}
+
+WideText Lexicon::Serialize() const {
+  WideText out(kLexiconHeader);
+  for (const LexiconEntry& entry : entries_) {
+    for (const WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin,
+                                  &entry.status, &entry.provenance}) {
+      out += *field;
+      out.push_back(u'\t');
+    }
+    AppendNumber(out, entry.priority);
+    out.push_back(u'\t');
+    out.push_back(entry.pinned ? u'1' : u'0');
+    out.push_back(u'\n');
+  }
+  return out;
+}
+
+void Lexicon::Merge(const Lexicon& personal) {
+  CodeIndex index = IndexCodes(entries_);
+  for (const LexiconEntry& word : personal.entries_) {
+    const auto [found, added] = index.try_emplace(word.code, entries_.size());
+    if (added) {
+      entries_.push_back(word);
+      continue;
+    }
+    LexiconEntry& entry = entries_[found->second];
+    const bool keepOverlay = KeepsOverlay(entry, word);
+    const bool keepPhrase = entry.attestedPhrase && SameWord(entry, word);
+    const std::optional<std::uint32_t> oldOverlay = entry.xinjiangPriority;
+    const std::uint32_t oldPriority = entry.priority;
+
+    entry.code = word.code;
+    entry.arabic = word.arabic;
+    entry.cyrillic = word.cyrillic;
+    entry.latin = word.latin;
+    entry.status = word.status;
+    entry.provenance = word.provenance;
+    entry.priority = word.priority;
+    entry.pinned = word.pinned;
+    entry.xinjiangPriority.reset();
+    // A changed priority means the user ranked the word; the old Xinjiang weight no
+    // longer applies, but the confirmation does.
+    if (keepOverlay) entry.xinjiangPriority = word.priority == oldPriority ? *oldOverlay : 0;
+    entry.attestedPhrase = keepPhrase;
+  }
+}
+
+void Lexicon::AppendBundled(const Lexicon& other, bool markPhrases, bool overlay) {
+  CodeIndex index = IndexCodes(entries_);
+  for (const LexiconEntry& word : other.entries_) {
+    const auto [found, added] = index.try_emplace(word.code, entries_.size());
+    if (added) {
+      entries_.push_back(word);
+      entries_.back().attestedPhrase = markPhrases && IsPhrase(word);
+      continue;
+    }
+    if (!overlay || word.status != kStatusAttested) continue;
+
+    LexiconEntry& existing = entries_[found->second];
+    const bool sameCyrillic =
+        existing.status == kStatusCyrillic && existing.cyrillic == word.cyrillic;
+    const bool confirmsPending =
+        existing.status == kStatusPending && existing.arabic == word.arabic &&
+        candidate_platform::Lower(existing.cyrillic) == candidate_platform::Lower(word.cyrillic);
+    if (!sameCyrillic && !confirmsPending) continue;
+
+    existing.arabic = word.arabic;
+    existing.cyrillic = word.cyrillic;
+    existing.xinjiangPriority = word.priority;
+    existing.provenance += kProvenanceJoin;
+    existing.provenance += word.provenance;
+    if (sameCyrillic && !word.latin.empty()) {
+      existing.latin = word.latin;
+      existing.status = kStatusAttested;
+    }
+  }
+}
+
+}  // namespace desktop_core

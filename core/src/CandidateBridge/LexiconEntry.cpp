@@ -1,0 +1,38 @@
+#include "CandidateBridge/LexiconEntry.h"
+
+#include "CandidateBridge/CandidateCore.h"
+
+namespace desktop_core {
+
+const WideText& LexiconEntry::Spelling(Script script) const {
+  switch (script) {
+    case Script::arabic:
+      return arabic;
+    case Script::cyrillic:
+      return cyrillic;
+    case Script::latin:
+      break;
+  }
+  return latin;
+}
+
+bool LexiconEntry::Eligible(Script script, bool includeDrafts) const {
+  if (Spelling(script).empty()) return false;
+  if (candidate_core::Ready(*this)) return true;
+  if (status == kStatusAttested) return true;
+  if (status == kStatusPending) return script != Script::latin && xinjiangPriority.has_value();
+  if (status == kStatusCyrillic) return includeDrafts || !DraftIn(script);
+  return false;
+}
+
+bool LexiconEntry::DraftIn(Script script) const {
+  if (status == kStatusAttested) return script == Script::latin && !latin.empty();
+  if (status == kStatusCyrillic) {
+    if (script == Script::latin) return true;
+    // The Xinjiang list confirming the Arabic-based spelling makes it a real one.
+    if (script == Script::arabic) return !xinjiangPriority.has_value();
+  }
+  return false;
+}
+
+}  // namespace desktop_core
