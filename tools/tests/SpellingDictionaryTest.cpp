@@ -17,8 +17,9 @@ constexpr char kAffixes[] =
     "SFX A N 2\r\n"
     "SFX A 0 лар [аоуұыэ]\r\n"
     "SFX A к гім [әеёиөүіюя]к\r\n"
-    "SFX B N 1\r\n"
-    "SFX B 0 ды [^әеі]\r\n";
+    "SFX B N 2\r\n"
+    "SFX B 0 ды [^әеі]\r\n"
+    "SFX B а [аоу]ға\r\n";
 constexpr char kStems[] =
     "\xEF\xBB\xBF"
     "5\r\n"
@@ -62,6 +63,7 @@ TEST(SpellingDictionary, JudgesWordFormsByTheStemsFlagsAndConditions) {
       {u"Балалар", std::nullopt, "case must match"},
       {u"лар", std::nullopt, "a suffix alone is no word"},
       {u"Aманжол", std::nullopt, "dropped stems are no words"},
+      {u"бал[аоу]ға", u"бала", "a rule without condition takes its fourth field as the suffix"},
   };
   for (const Case& c : cases) EXPECT_EQ(dictionary.StemOf(c.word), c.stem) << c.why;
 }

@@ -30,6 +30,9 @@ constexpr std::string_view kSuffix = "SFX";
 constexpr std::size_t kSuffixHeaderFields = 4;  // SFX flag cross-product count
 constexpr std::string_view kCrossProducts[] = {"Y", "N"};
 constexpr std::size_t kSuffixRuleFields = 5;  // SFX flag strip add condition
+// hunspell reads a rule without its condition as one for any stem. hunspell-kk has 42 such
+// rules, each with its condition in the place of the suffix, so they match no word.
+constexpr std::size_t kShortSuffixRuleFields = 4;
 
 std::string LineMessage(std::string_view what, std::size_t line) {
   return std::string(what) + " at line " + std::to_string(line);
@@ -70,6 +73,7 @@ std::optional<SpellingDictionary> SpellingDictionary::Read(std::string_view dic,
 bool SpellingDictionary::ReadAffixes(std::string_view aff, std::string* error) {
   const std::vector<std::string_view> lines = TextLines(aff);
   std::size_t rulesAhead = 0;  // rules still owed to the last SFX header
+  std::string_view headerFlag;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::vector<std::string_view> fields = Fields(lines[n]);
     if (fields.empty() || fields[0].starts_with('#')) continue;
@@ -87,6 +91,7 @@ bool SpellingDictionary::ReadAffixes(std::string_view aff, std::string* error) {
       return false;
     }
     if (rulesAhead == 0) {
+      headerFlag = fields.size() > 1 ? fields[1] : std::string_view();
       if (!ReadSuffixHeader(fields, &rulesAhead)) {
         *error = LineMessage("unsupported suffix header", line);
         return false;
@@ -94,7 +99,7 @@ bool SpellingDictionary::ReadAffixes(std::string_view aff, std::string* error) {
       continue;
     }
     --rulesAhead;
-    if (fields.size() < kSuffixRuleFields || fields[1].size() != 1 ||
+    if (fields.size() < kShortSuffixRuleFields || fields[1] != headerFlag ||
         fields[3].find(kFlagSeparator) != std::string_view::npos) {
       *error = LineMessage("unsupported suffix rule", line);
       return false;
@@ -103,14 +108,16 @@ bool SpellingDictionary::ReadAffixes(std::string_view aff, std::string* error) {
     suffix.flag = fields[1][0];
     const auto strip = Wide(fields[2]);
     const auto add = Wide(fields[3]);
-    const auto condition = text_core::Utf8ToUtf16(fields[4]);
+    const std::string_view conditionField =
+        fields.size() >= kSuffixRuleFields ? fields[4] : kAnyLetter;
+    const auto condition = text_core::Utf8ToUtf16(conditionField);
     if (!strip || !add || !condition) {
       *error = LineMessage("suffix rule is not UTF-8", line);
       return false;
     }
     suffix.strip = *strip;
     suffix.add = *add;
-    if (fields[4] != kAnyLetter) {
+    if (conditionField != kAnyLetter) {
       for (std::size_t i = 0; i < condition->size(); ++i) {
         Condition atom;
         if ((*condition)[i] == kAnyUnit) {
