@@ -2,13 +2,14 @@
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "CandidateBridge/ConversionResult.h"
 #include "CandidateBridge/Script.h"
 #include "MappingCore/Mapping.h"
+#include "mapping_kernel/Table.h"
 
 namespace desktop_core {
 
@@ -19,7 +20,7 @@ class MappingEngine {
   bool LoadText(std::string_view utf8, WideText* error);
   bool LoadStream(std::istream& stream, WideText* error);
 
-  bool HasTable() const { return maxCodeLength_ > 0; }
+  bool HasTable() const { return !table_.Empty(); }
   bool IsCode(WideView text) const;
   std::vector<WideText> Codes() const;
 
@@ -29,9 +30,12 @@ class MappingEngine {
 
   ConversionResult Convert(WideView text, Script source, Script target) const;
 
+  // The phonetic code of a Cyrillic word, lower case, with apostrophes where codes would
+  // merge; nothing when the table cannot spell the word unambiguously.
+  std::optional<WideText> CodeFor(WideView cyrillicWord) const;
+
  private:
-  std::unordered_map<WideText, Mapping> mappings_;
-  std::size_t maxCodeLength_ = 0;
+  mapping_kernel::Table<Mapping> table_;
 };
 
 }  // namespace desktop_core
