@@ -30,8 +30,8 @@ inline bool SkipWithoutWords(benchmark::State& state) {
 }
 
 inline TumarlyLexicon* Create(const Texts& texts) {
-  return tumarly_lexicon_create(texts.review.c_str(), texts.source.c_str(),
-                                texts.frequency.c_str(), texts.xinjiang.c_str());
+  return tumarly_lexicon_create(texts.review.c_str(), texts.source.c_str(), texts.frequency.c_str(),
+                                texts.xinjiang.c_str());
 }
 
 inline void LoadMappingTable(TumarlyLexicon* lexicon) {

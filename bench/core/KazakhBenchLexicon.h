@@ -14,6 +14,7 @@
 
 #include "CandidateBridge/CandidatePlatform.h"
 #include "CandidateBridge/Lexicon.h"
+#include "MappingCore/MappingEngine.h"
 #include "tumarly_text/Utf.h"
 
 namespace bench_lexicon {
@@ -29,47 +30,27 @@ struct Texts {
   std::vector<std::string> cyrillic;  // their Cyrillic spellings
 };
 
-// Code, Latin-draft and Arabic-based letters of each Cyrillic letter: a plain
-// transliteration, good enough to give the lexicon real shapes.
-struct Letter {
-  char16_t cyrillic;
-  const char16_t* code;
-  const char16_t* latin;
-  const char16_t* arabic;
-};
-inline constexpr Letter kLetters[] = {
-    {u'а', u"a", u"a", u"ا"},   {u'ә', u"ae", u"ä", u"ا"},  {u'б', u"b", u"b", u"ب"},
-    {u'в', u"v", u"v", u"ۆ"},   {u'г', u"g", u"g", u"گ"},   {u'ғ', u"gh", u"ğ", u"ع"},
-    {u'д', u"d", u"d", u"د"},   {u'е', u"e", u"e", u"ە"},   {u'ё', u"yo", u"io", u"يو"},
-    {u'ж', u"zh", u"j", u"ج"},  {u'з', u"z", u"z", u"ز"},   {u'и', u"i", u"i", u"ي"},
-    {u'й', u"y", u"i", u"ي"},   {u'к', u"k", u"k", u"ك"},   {u'қ', u"q", u"q", u"ق"},
-    {u'л', u"l", u"l", u"ل"},   {u'м', u"m", u"m", u"م"},   {u'н', u"n", u"n", u"ن"},
-    {u'ң', u"ng", u"ñ", u"ڭ"},  {u'о', u"o", u"o", u"و"},   {u'ө', u"oe", u"ö", u"و"},
-    {u'п', u"p", u"p", u"پ"},   {u'р', u"r", u"r", u"ر"},   {u'с', u"s", u"s", u"س"},
-    {u'т', u"t", u"t", u"ت"},   {u'у', u"u", u"u", u"ۋ"},   {u'ұ', u"uu", u"ū", u"ۇ"},
-    {u'ү', u"ue", u"ü", u"ۇ"},  {u'ф', u"f", u"f", u"ف"},   {u'х', u"h", u"h", u"ح"},
-    {u'һ', u"h", u"h", u"ھ"},   {u'ц', u"ts", u"ts", u"تس"}, {u'ч', u"ch", u"ch", u"چ"},
-    {u'ш', u"sh", u"ş", u"ش"},  {u'щ', u"sh", u"ş", u"ش"},  {u'ъ', u"", u"", u""},
-    {u'ы', u"y", u"y", u"ى"},   {u'і', u"i", u"ı", u"ى"},   {u'ь', u"", u"", u""},
-    {u'э', u"e", u"e", u"ە"},   {u'ю', u"yu", u"iu", u"يۋ"}, {u'я', u"ya", u"ia", u"يا"},
-};
-
 struct Word {
   std::u16string code, arabic, cyrillic, latin;
 };
 
-inline std::optional<Word> Transliterate(const std::u16string& cyrillic) {
-  Word word{u"", u"", cyrillic, u""};
-  for (char16_t unit : cyrillic) {
-    const Letter* letter = std::find_if(std::begin(kLetters), std::end(kLetters),
-                                        [unit](const Letter& l) { return l.cyrillic == unit; });
-    if (letter == std::end(kLetters)) return std::nullopt;  // a stem mixing in Latin letters
-    word.code += letter->code;
-    word.latin += letter->latin;
-    word.arabic += letter->arabic;
-  }
-  if (word.code.empty() || word.code.size() > 64) return std::nullopt;
-  return word;
+inline const desktop_core::MappingEngine& ShippedTable() {
+  static const desktop_core::MappingEngine engine = [] {
+    desktop_core::MappingEngine loaded;
+    std::ifstream file(TUMARLY_SOURCE_DIR "/resources/Dictionary/phonetic.tsv");
+    loaded.LoadStream(file, nullptr);
+    return loaded;
+  }();
+  return engine;
+}
+
+// The word's code from the shipped mapping table, and its other spellings drawn from it.
+inline std::optional<Word> Spelled(const std::u16string& cyrillic) {
+  const desktop_core::MappingEngine& table = ShippedTable();
+  const std::optional<std::u16string> code = table.CodeFor(cyrillic);
+  if (!code || code->empty() || code->size() > 64) return std::nullopt;
+  return Word{*code, table.Render(*code, desktop_core::Script::arabic), cyrillic,
+              table.Render(*code, desktop_core::Script::latin)};
 }
 
 // Distinct-code words of the list in a fixed shuffled order; nothing when it is absent.
@@ -78,13 +59,14 @@ inline std::optional<std::vector<Word>> LoadWords() {
   if (!file) return std::nullopt;
   std::string line;
   std::getline(file, line);  // the word count
+  if (!ShippedTable().HasTable()) return std::nullopt;
   std::vector<Word> words;
   std::set<std::u16string> codes;
   while (std::getline(file, line)) {
     line = line.substr(0, line.find_first_of("/\r"));
     const auto units = text_core::Utf8ToUtf16(line);
     if (!units) continue;
-    const auto word = Transliterate(candidate_platform::Lower(*units));
+    const auto word = Spelled(candidate_platform::Lower(*units));
     if (word && codes.insert(word->code).second) words.push_back(*word);
   }
   std::shuffle(words.begin(), words.end(), std::mt19937(1601));
@@ -105,7 +87,7 @@ inline std::string ListText(const std::vector<Word>& words, std::size_t first, s
     entry.cyrillic = words[i].cyrillic;
     entry.latin = words[i].latin;
     entry.status = std::u16string(status, status + std::char_traits<char>::length(status));
-    entry.provenance = u"hunspell-kk 1.1 (GPL-2.0), transliterated for benchmarking";
+    entry.provenance = u"hunspell-kk 1.1 (GPL-2.0), spelled by the mapping table for benchmarking";
     entry.priority = static_cast<std::uint32_t>(random() % 101);
     entry.pinned = random() % 200 == 0;
     lexicon.Entries().push_back(entry);

@@ -14,8 +14,8 @@ constexpr std::size_t kLongestQuery = 8;
 
 struct Setup {
   TumarlyLexicon* lexicon = nullptr;
-  std::vector<std::string> codes;     // 1 to 8 letters, from real words
-  std::vector<std::string> letters;   // every 1-letter prefix there is
+  std::vector<std::string> codes;    // 1 to 8 letters, from real words
+  std::vector<std::string> letters;  // every 1-letter prefix there is
 };
 
 const Setup& Shared() {
@@ -67,7 +67,10 @@ void BM_SuggestWithLearning(benchmark::State& state) {
   if (bench_lexicon::SkipWithoutWords(state)) return;
   RunQueries(state, Shared().codes);
 }
-BENCHMARK(BM_SuggestWithLearning)->ArgName("script")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SuggestWithLearning)
+    ->ArgName("script")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SuggestOneLetter(benchmark::State& state) {
   if (bench_lexicon::SkipWithoutWords(state)) return;
@@ -87,9 +90,9 @@ void BM_PlainPassWithLearning(benchmark::State& state) {
     for (const std::string& code : setup.codes) {
       const std::u16string wide(code.begin(), code.end());
       const auto start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(index.Dictionary().SuggestWithOrder(
-          wide, 5, desktop_core::Script::cyrillic, false, &learning, today, index.Order(), u"",
-          nullptr));
+      benchmark::DoNotOptimize(
+          index.Dictionary().SuggestWithOrder(wide, 5, desktop_core::Script::cyrillic, false,
+                                              &learning, today, index.Order(), u"", nullptr));
       micros.push_back(
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
               .count());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,38 @@ TEST(LexiconApi, DestroyFunctionsAcceptNull) {
   tumarly_suggestions_destroy(nullptr);
   tumarly_reset_learning(nullptr);
   EXPECT_EQ(tumarly_mapping_load(nullptr, ""), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ShippedTable() {
+  std::ifstream file(TUMARLY_SOURCE_DIR "/resources/Dictionary/phonetic.tsv");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(LexiconApi, TypedWordLearnedInAllScriptsWithTheShippedTable) {
+  Lexicon lexicon = Create();
+  ASSERT_EQ(tumarly_mapping_load(lexicon.get(), ShippedTable().c_str()), 1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(tumarly_record_typed_word(lexicon.get(), "saelem", "Сәлем", 1, 3, 1), 1);
+  }
+  EXPECT_STREQ(tumarly_typed_words(lexicon.get()),
+               "2\t3\t1\tsaelem\tsälem\n0\t3\t1\tsaelem\tسالەم\n1\t3\t1\tsaelem\tСәлем\n");
+  const char* expected[] = {"سالەم", "Сәлем", "sälem"};
+  for (int script = 0; script < 3; ++script) {
+    List list(tumarly_suggest(lexicon.get(), "saelem", script, 1));
+    ASSERT_GT(tumarly_suggestions_count(list.get()), 0u) << script;
+    EXPECT_STREQ(tumarly_suggestion_text(list.get(), 0), expected[script]) << script;
+  }
+  Lexicon other = Create();
+  ASSERT_EQ(tumarly_mapping_load(other.get(), ShippedTable().c_str()), 1);
+  tumarly_record_typed_word(other.get(), "saelem", "салем", 1, 3, 1);
+  EXPECT_STREQ(tumarly_typed_words(other.get()), "1\t1\t0\tsaelem\tсалем\n")
+      << "a spelling that is not the code's rendering stays in its script";
 }
 
 }  // namespace

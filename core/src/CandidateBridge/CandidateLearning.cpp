@@ -7,10 +7,14 @@ namespace desktop_core {
 std::uint32_t CandidateLearning::Score(const LexiconEntry& entry, Script script,
                                        std::uint32_t today) const {
   const CandidateUsage* usage = Usage(script).Find(entry.code);
-  if (usage == nullptr) return 0;
-  const std::uint32_t score = candidate_core::UsageScore(usage->count, usage->day, today);
+  return usage == nullptr ? 0 : ScoreOf(entry, script, *usage, today);
+}
+
+std::uint32_t CandidateLearning::ScoreOf(const LexiconEntry& entry, Script script,
+                                         const CandidateUsage& usage, std::uint32_t today) {
+  const std::uint32_t score = candidate_core::UsageScore(usage.count, usage.day, today);
   if (score == 0) return 0;
-  return usage->hash == candidate_core::CandidateLearningSpelling(entry, script, true) ? score : 0;
+  return usage.hash == candidate_core::CandidateLearningSpelling(entry, script, true) ? score : 0;
 }
 
 }  // namespace desktop_core

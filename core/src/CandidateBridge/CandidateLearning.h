@@ -18,6 +18,9 @@ class CandidateLearning {
  public:
   // How far a confirmed spelling rises for its code; 0 for every other spelling.
   std::uint32_t Score(const LexiconEntry& entry, Script script, std::uint32_t today) const;
+  // The same for a usage already looked up by the entry's code.
+  static std::uint32_t ScoreOf(const LexiconEntry& entry, Script script,
+                               const CandidateUsage& usage, std::uint32_t today);
 
   const CandidateUsageMap& Usage(Script script) const {
     return usage_[text_core::RawValue(script)];

@@ -115,7 +115,8 @@ std::vector<LexiconEntry> InputLexicon::SuggestCodes(WideView code, std::size_t 
       const std::size_t k = codes_.Find(item.code, first, last);
       if (k == last || (exactFound && k == first)) continue;
       const std::size_t position = order_[k];
-      const std::uint32_t score = learning->Score(entries[position], script, today);
+      const std::uint32_t score =
+          CandidateLearning::ScoreOf(entries[position], script, item.usage, today);
       if (score == 0) continue;
       moving.push_back(position);
       if (offered(position)) candidates.push_back({&entries[position], false, score});

@@ -112,26 +112,44 @@ std::vector<LexiconEntry> TypedWordHistory::Suggest(WideView code, Script script
                                                     WideView directPrefix) const {
   std::vector<LexiconEntry> taken;
   if (code.size() < kMinTypedWordUnits) return taken;
+  // One walk, newest first, keeps the first distinct spellings of exact codes and of longer
+  // codes; two of each are enough to fill two places with exact codes first.
   const std::uint32_t raw = text_core::RawValue(script);
+  std::array<const Word*, kMaxTypedSuggestions> exact{};
+  std::array<const Word*, kMaxTypedSuggestions> longer{};
+  std::size_t exactCount = 0;
+  std::size_t longerCount = 0;
+  const auto keep = [](auto& kept, std::size_t& count, const Word& word) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (kept[i]->spelling == word.spelling) return;
+    }
+    kept[count++] = &word;
+  };
+  for (const Word& word : words_) {
+    if (exactCount == kMaxTypedSuggestions) break;
+    if (!word.learned || word.script != raw || word.code.size() < code.size()) continue;
+    const bool isExact = word.code.size() == code.size();
+    if (!isExact && longerCount == kMaxTypedSuggestions) continue;
+    if (!WideView(word.code).starts_with(code) ||
+        !candidate_core::MatchesDirectPrefix(word.spelling, directPrefix, script)) {
+      continue;
+    }
+    if (isExact) {
+      keep(exact, exactCount, word);
+    } else {
+      keep(longer, longerCount, word);
+    }
+  }
   const auto take = [&](const Word& word) {
-    if (!candidate_core::MatchesDirectPrefix(word.spelling, directPrefix, script)) return;
-    const bool repeated = std::any_of(taken.begin(), taken.end(), [&](const LexiconEntry& e) {
-      return e.Spelling(script) == word.spelling;
-    });
-    if (repeated) return;
+    for (const LexiconEntry& entry : taken) {
+      if (entry.Spelling(script) == word.spelling) return;
+    }
     taken.push_back(TypedEntry(word.code, word.spelling, script));
     taken.back().status = WideText(kStatusTyped);
   };
-  // Exact codes first, then longer codes with this prefix, each newest first.
-  for (const bool exact : {true, false}) {
-    for (const Word& word : words_) {
-      if (taken.size() == kMaxTypedSuggestions) return taken;
-      if (!word.learned || word.script != raw) continue;
-      const bool matches =
-          exact ? word.code == code
-                : word.code.size() > code.size() && WideView(word.code).starts_with(code);
-      if (matches) take(word);
-    }
+  for (std::size_t i = 0; i < exactCount; ++i) take(*exact[i]);
+  for (std::size_t i = 0; i < longerCount && taken.size() < kMaxTypedSuggestions; ++i) {
+    take(*longer[i]);
   }
   return taken;
 }
