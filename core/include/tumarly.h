@@ -39,7 +39,67 @@ typedef struct TumarlyVoicePreview TumarlyVoicePreview;
 
 /* ---- Lexicon handle -------------------------------------------------------------------- */
 
+/* Built from the four built-in lists (lexicon texts); NULL when any is absent, empty, not
+ * UTF-8 or not a valid lexicon text. Owned by the caller: free with tumarly_lexicon_destroy. */
+TUMARLY_API TumarlyLexicon *tumarly_lexicon_create(const char *review, const char *source,
+                                                   const char *frequency, const char *xinjiang);
+/* Frees the handle and everything it owns; NULL is ignored. Lists made from it stay valid. */
+TUMARLY_API void tumarly_lexicon_destroy(TumarlyLexicon *lexicon);
+/* Replaces the personal words (a lexicon text of at most 2,000 words and 1,048,576 bytes);
+ * 1 on success, 0 with nothing changed. The text stays the caller's. */
+TUMARLY_API int tumarly_lexicon_set_personal(TumarlyLexicon *lexicon, const char *personal);
+/* The first `limit` built-in (or personal) words containing `query`, as a lexicon text, and
+ * the number of all matches in *total. The text is owned by the handle until the next search. */
+TUMARLY_API const char *tumarly_lexicon_search(TumarlyLexicon *lexicon, const char *query,
+                                               int personal, size_t limit, size_t *total);
+/* Loads the phonetic mapping table (the text of phonetic.tsv); 1 on success, 0 keeps the old
+ * table. The text stays the caller's. */
+TUMARLY_API int tumarly_mapping_load(TumarlyLexicon *lexicon, const char *mapping);
+
 /* ---- Suggestions and learning ---------------------------------------------------------- */
+
+/* Up to five spellings in `script` for a phonetic code, learned ones first when `learning`
+ * is set. Owned by the caller: free with tumarly_suggestions_destroy. */
+TUMARLY_API TumarlySuggestions *tumarly_suggest(TumarlyLexicon *lexicon, const char *code,
+                                                int script, int learning);
+/* As tumarly_suggest, keeping only spellings that begin with the literal units typed
+ * (`direct_prefix`, may be NULL). Owned by the caller: free with tumarly_suggestions_destroy. */
+TUMARLY_API TumarlySuggestions *tumarly_suggest_direct(TumarlyLexicon *lexicon, const char *code,
+                                                       int script, int learning,
+                                                       const char *direct_prefix);
+/* Number of spellings in the list; 0 for NULL. */
+TUMARLY_API size_t tumarly_suggestions_count(const TumarlySuggestions *list);
+/* The spelling at `index`, owned by the list; NULL for NULL or an index past the end. */
+TUMARLY_API const char *tumarly_suggestion_text(const TumarlySuggestions *list, size_t index);
+/* Frees the list and its texts; NULL is ignored. */
+TUMARLY_API void tumarly_suggestions_destroy(TumarlySuggestions *list);
+/* Learns the choice of entry `index` of a list made with learning by this handle since its
+ * last reset, history load or personal words: 1 save the usage history, 2 save the typed
+ * words, 0 nothing learned. `threshold` is 3 or 5. The list stays the caller's. */
+TUMARLY_API int tumarly_confirm(TumarlyLexicon *lexicon, const TumarlySuggestions *list,
+                                size_t index, int threshold, int across_scripts);
+/* Counts a word typed letter by letter; 1 when the typed words changed (save them).
+ * The texts stay the caller's. */
+TUMARLY_API int tumarly_record_typed_word(TumarlyLexicon *lexicon, const char *code,
+                                          const char *spelling, int script, int threshold,
+                                          int across_scripts);
+/* Replaces the typed words with a stored typed-word text; 0 with nothing changed when any
+ * line is invalid. The text stays the caller's. */
+TUMARLY_API int tumarly_load_typed_words(TumarlyLexicon *lexicon, const char *text);
+/* The typed words as their stored text, owned by the handle until the next call. */
+TUMARLY_API const char *tumarly_typed_words(TumarlyLexicon *lexicon);
+/* Forgets all usage rows and typed words; lists made before can no longer be confirmed. */
+TUMARLY_API void tumarly_reset_learning(TumarlyLexicon *lexicon);
+/* Bytes of the stored usage history (80 a row); 0 for NULL. */
+TUMARLY_API size_t tumarly_history_size(const TumarlyLexicon *lexicon);
+/* Copies the usage rows into the caller's buffer when `length` equals tumarly_history_size;
+ * else 0 and nothing copied. */
+TUMARLY_API int tumarly_history_read(const TumarlyLexicon *lexicon, unsigned char *buffer,
+                                     size_t length);
+/* Replaces the usage rows with stored ones (at most 20,480 bytes) and clears the typed words;
+ * 0 with nothing changed for invalid rows. The bytes stay the caller's. */
+TUMARLY_API int tumarly_history_load(TumarlyLexicon *lexicon, const unsigned char *bytes,
+                                     size_t length);
 
 /* ---- Conversion and dictation text ----------------------------------------------------- */
 

@@ -133,6 +133,8 @@ const Case kCases[] = {
     {Step::convert, U"ٵلەم", A, C, U"әлем [0,4:ٵلەم]", kSame, "ligature taken apart"},
     {Step::convert, U"كاق", A, C, U"кәқ [0,3:كاق]", kSame, "front word with qaf"},
     {Step::convert, U"фа", C, L, U"фa [0,2:фа]", kSame, "a letter no spelling covers"},
+    {Step::convert, U"az Z", L, C, U"аz Z [0,2:az] [3,1:Z]", kSame,
+     "a letter no spelling covers is copied, even where it is also a code"},
     {Step::convert, U"сь", C, A, U"س [0,1:сь]", kSame, "an empty Arabic spelling"},
     {Step::convert, U"иа", C, L, U"ia [0,2:иа]", kSame, "a loanword code"},
     {Step::convert, U"𝐀 фа", C, L, U"𝐀 фa [3,2:фа]", kSame,

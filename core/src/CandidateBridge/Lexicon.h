@@ -10,6 +10,8 @@
 namespace desktop_core {
 
 class MappingEngine;
+class CandidateLearning;
+struct LatinIndexEntry;
 
 // The first line written, with its LF; never required when reading.
 inline constexpr WideView kLexiconHeader =
@@ -38,6 +40,15 @@ class Lexicon {
 
   ConversionResult ConvertText(const MappingEngine& engine, WideView text, Script source,
                                Script target, bool keepLiterals) const;
+
+  // One search pass in rank order: over `order` (every position, sorted by code) for the
+  // code, or, when `latinIndex` is given, over the Latin spellings for `directPrefix`.
+  std::vector<LexiconEntry> SuggestWithOrder(WideView code, std::size_t limit, Script script,
+                                             bool includeDrafts, const CandidateLearning* learning,
+                                             std::uint32_t today,
+                                             const std::vector<std::size_t>& order,
+                                             WideView directPrefix,
+                                             const std::vector<LatinIndexEntry>* latinIndex) const;
 
   const std::vector<LexiconEntry>& Entries() const { return entries_; }
   std::vector<LexiconEntry>& Entries() { return entries_; }

@@ -28,6 +28,7 @@ String FromScalars(std::u32string_view scalars) {
 template <typename String>
 struct WordReading {
   std::vector<String> tokens;  // code tokens in the case of the source, literal tokens as read
+  std::vector<bool> literal;   // per token: copied as read, never looked up as a code
   bool flagged = false;        // the word gets an issue
   bool doubtful = false;       // a literal token or an ambiguous choice
 };
@@ -76,7 +77,7 @@ class WordConverter {
       }
       const View word = text.substr(p, end - p);
       const WordReading<String> reading = Read(word);
-      const String drawn = RenderTokens(reading.tokens, target_, table_, rules_);
+      const String drawn = Draw(reading);
       std::size_t drawnUnits = 0;
       for (Char c : drawn) drawnUnits += rules_.Utf16Length(c);
       if (reading.flagged)
@@ -114,6 +115,7 @@ class WordConverter {
         std::size_t end = m + 1;
         while (end < matching.size() && rules_.IsCombiningMark(matching[end])) ++end;
         reading.tokens.push_back(matching.substr(m, end - m));
+        reading.literal.push_back(true);
         reading.flagged = reading.doubtful = true;
         m = end;
         continue;
@@ -121,6 +123,7 @@ class WordConverter {
       const std::size_t best = FindCandidates(matching, lowered, starts, m, found);
       if (found.empty()) {
         reading.tokens.push_back(matching.substr(m, 1));
+        reading.literal.push_back(true);
         reading.flagged = reading.doubtful = true;
         ++m;
         continue;
@@ -136,6 +139,7 @@ class WordConverter {
       }
       reading.tokens.push_back(
           CasedCode(*chosen->code, View(matching).substr(m, best), wordHasLowerCase));
+      reading.literal.push_back(false);
       m += best;
     }
     return reading;
@@ -147,6 +151,24 @@ class WordConverter {
     const Row* row;
     String lowered;  // the spelling in the source script, lowered for matching
   };
+
+  // A letter no spelling covers may still be a code ("x" read from Latin), so literal tokens
+  // are copied between the runs of codes rather than drawn.
+  String Draw(const WordReading<String>& reading) const {
+    String drawn;
+    std::vector<String> run;
+    for (std::size_t k = 0; k < reading.tokens.size(); ++k) {
+      if (!reading.literal[k]) {
+        run.push_back(reading.tokens[k]);
+        continue;
+      }
+      drawn += RenderTokens(run, target_, table_, rules_);
+      run.clear();
+      drawn += reading.tokens[k];
+    }
+    drawn += RenderTokens(run, target_, table_, rules_);
+    return drawn;
+  }
 
   // Hamza, front and back letters of an Arabic-script word; ligatures are taken apart.
   static void ReadArabicLetters(String& matching, bool& front, bool& flagged) {

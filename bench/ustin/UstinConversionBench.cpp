@@ -1,0 +1,60 @@
+// Converting a long Cyrillic passage through the core module's engine, both ways.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tumarly_text/Utf.h"
+#include "ustin/MappingEngine.h"
+
+namespace {
+
+constexpr std::size_t kPassageLength = 100'000;
+
+constexpr std::u32string_view kParagraph =
+    U"Біздің ауыл үлкен өзеннің жағасында орналасқан. Жазда балалар күні бойы суға түсіп, "
+    U"жағада ойнайды. Әкем таңертең ерте тұрып, малға шөп береді. Анам дастарханға ыстық шай "
+    U"мен жаңа піскен нан қояды. Мен мектепте оқимын, сабақтан кейін кітап оқығанды жақсы "
+    U"көремін. Қыста күн суық болады, алайда үйіміз жылы. ";
+
+std::u32string ReadScalars(const char* relative) {
+  std::ifstream file(std::string(TUMARLY_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return text_core::Utf8ToScalars(bytes.str()).value_or(U"");
+}
+
+const ustin::MappingEngine& Engine() {
+  static const ustin::MappingEngine engine(ReadScalars("resources/Dictionary/phonetic.tsv"),
+                                           ReadScalars("UstinCore/Resources/canonical-pairs.tsv"));
+  return engine;
+}
+
+std::u32string Passage() {
+  std::u32string passage;
+  while (passage.size() < kPassageLength) passage += kParagraph;
+  passage.resize(kPassageLength);
+  return passage;
+}
+
+void BM_Convert(benchmark::State& state, ustin::Script target, bool back) {
+  const ustin::MappingEngine& engine = Engine();
+  std::u32string text = Passage();
+  ustin::Script source = ustin::Script::cyrillic;
+  if (back) {
+    text = engine.convert(text, source, target).text;
+    std::swap(source, target);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(engine.convert(text, source, target));
+}
+
+BENCHMARK_CAPTURE(BM_Convert, cyrillic_to_latin, ustin::Script::latin, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, latin_to_cyrillic, ustin::Script::latin, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, cyrillic_to_arabic, ustin::Script::arabic, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Convert, arabic_to_cyrillic, ustin::Script::arabic, true)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "CandidateBridge/InputLexicon.h"
+
+#include <algorithm>
+#include <array>
+
+#include "CandidateBridge/CandidateLearning.h"
+#include "CandidateBridge/CandidatePlatform.h"
+#include "CandidateBridge/DirectPrefix.h"
+
+namespace desktop_core {
+namespace {
+
+// Latin-like spellings of the start of "qazaq" that users type out of habit.
+constexpr std::array<WideView, 3> kKazakSpellings = {u"kaz", u"kaza", u"kazak"};
+constexpr WideView kQazaq = u"qazaq";
+
+}  // namespace
+
+void InputLexicon::SetDictionary(Lexicon lexicon) {
+  lexicon_ = std::move(lexicon);
+  const std::vector<LexiconEntry>& entries = lexicon_.Entries();
+  order_.resize(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(),
+            [&](std::size_t a, std::size_t b) { return entries[a].code < entries[b].code; });
+
+  latinIndex_.clear();
+  for (std::size_t position : order_) {
+    const WideText& latin = entries[position].latin;
+    if (!latin.empty()) latinIndex_.push_back({candidate_core::LatinSpellingKey(latin), position});
+  }
+  std::sort(latinIndex_.begin(), latinIndex_.end(),
+            [](const LatinIndexEntry& a, const LatinIndexEntry& b) {
+              if (a.key != b.key) return a.key < b.key;
+              return a.position < b.position;
+            });
+  codes_.Build(entries, order_);
+  ranks_.Build(lexicon_, order_);
+}
+
+std::vector<LexiconEntry> InputLexicon::Suggest(WideView code, std::size_t limit, Script script,
+                                                bool includeDrafts,
+                                                const CandidateLearning* learning,
+                                                WideView directPrefix, std::uint32_t today) const {
+  std::vector<LexiconEntry> primary =
+      SuggestCodes(code, limit, script, includeDrafts, learning, today, directPrefix);
+  const WideText needle = candidate_platform::Lower(code);
+  const bool kazak =
+      std::find(kKazakSpellings.begin(), kKazakSpellings.end(), needle) != kKazakSpellings.end();
+  if (primary.empty() && directPrefix.empty() && kazak) {
+    primary = SuggestCodes(kQazaq.substr(0, needle.size()), limit, script, includeDrafts, learning,
+                           today, {});
+  } else if (primary.empty() && script == Script::latin && !directPrefix.empty()) {
+    primary = lexicon_.SuggestWithOrder({}, limit, Script::latin, includeDrafts, learning, today,
+                                        order_, directPrefix, &latinIndex_);
+  }
+  if (learning == nullptr || limit == 0) return primary;
+
+  std::vector<LexiconEntry> result = learning->Typed().Suggest(needle, script, directPrefix);
+  if (result.empty()) return primary;
+  const std::size_t typedCount = result.size();
+  for (LexiconEntry& entry : primary) {
+    if (result.size() >= limit) break;
+    const WideText& spelling = entry.Spelling(script);
+    const bool repeated =
+        std::any_of(result.begin(), result.begin() + typedCount,
+                    [&](const LexiconEntry& typed) { return typed.Spelling(script) == spelling; });
+    if (!repeated) result.push_back(std::move(entry));
+  }
+  if (result.size() > limit) result.resize(limit);
+  return result;
+}
+
+std::vector<LexiconEntry> InputLexicon::SuggestCodes(WideView code, std::size_t limit,
+                                                     Script script, bool includeDrafts,
+                                                     const CandidateLearning* learning,
+                                                     std::uint32_t today,
+                                                     WideView directPrefix) const {
+  // Drafts are never offered through the C interface, so only that case is precomputed.
+  if (includeDrafts) {
+    return lexicon_.SuggestWithOrder(code, limit, script, includeDrafts, learning, today, order_,
+                                     directPrefix, nullptr);
+  }
+  const WideText needle = candidate_platform::Lower(code);
+  std::vector<LexiconEntry> result;
+  if (limit == 0 || needle.empty()) return result;
+  const auto [first, last] = codes_.PrefixRun(needle);
+  if (first == last) return result;
+
+  const std::vector<LexiconEntry>& entries = lexicon_.Entries();
+  const auto offered = [&](std::size_t position) {
+    if (ranks_.Rank(script, position) == PrefixRankIndex::kUnranked) return false;
+    const LexiconEntry& entry = entries[position];
+    return directPrefix.empty() || entry.status == kStatusUser ||
+           candidate_core::MatchesDirectPrefix(entry.Spelling(script), directPrefix, script);
+  };
+  std::vector<candidate_core::Match> candidates;
+  candidates.reserve(limit + 4);
+
+  // The exact code and the entries with a learning score are ranked in full; every other
+  // entry keeps its precomputed place.
+  std::vector<std::size_t> moving;
+  const bool exactFound = codes_.At(first) == needle;  // the shortest code of the run
+  if (exactFound) {
+    const std::size_t position = order_[first];
+    moving.push_back(position);
+    if (offered(position)) {
+      const std::uint32_t score =
+          learning != nullptr ? learning->Score(entries[position], script, today) : 0;
+      candidates.push_back({&entries[position], true, score});
+    }
+  }
+  if (learning != nullptr) {
+    for (const CandidateUsageMap::Item& item : learning->Usage(script).WithPrefix(needle)) {
+      const std::size_t k = codes_.Find(item.code, first, last);
+      if (k == last || (exactFound && k == first)) continue;
+      const std::size_t position = order_[k];
+      const std::uint32_t score =
+          CandidateLearning::ScoreOf(entries[position], script, item.usage, today);
+      if (score == 0) continue;
+      moving.push_back(position);
+      if (offered(position)) candidates.push_back({&entries[position], false, score});
+    }
+  }
+  const auto stays = [&](std::size_t position) {
+    return offered(position) && std::find(moving.begin(), moving.end(), position) == moving.end();
+  };
+
+  if (const auto best = ranks_.BestOf(script, first, last)) {
+    std::size_t fixed = 0;
+    for (std::uint32_t position : best->positions) {
+      if (fixed == limit) break;
+      if (!stays(position)) continue;
+      candidates.push_back({&entries[position], false, 0});
+      ++fixed;
+    }
+    if (fixed < limit && !best->complete) {
+      return lexicon_.SuggestWithOrder(code, limit, script, includeDrafts, learning, today, order_,
+                                       directPrefix, nullptr);
+    }
+  } else {
+    // A short run: order its entries by their precomputed rank, packed above the position.
+    std::array<std::uint64_t, PrefixRankIndex::kShortRun> run;
+    std::size_t size = 0;
+    for (std::size_t k = first; k < last; ++k) {
+      const std::size_t position = order_[k];
+      if (!stays(position)) continue;
+      run[size++] = (static_cast<std::uint64_t>(ranks_.Rank(script, position)) << 32) | position;
+    }
+    const std::size_t kept = std::min(size, limit);
+    std::partial_sort(run.begin(), run.begin() + kept, run.begin() + size);
+    for (std::size_t i = 0; i < kept; ++i) {
+      candidates.push_back({&entries[run[i] & UINT32_MAX], false, 0});
+    }
+  }
+
+  const std::size_t kept = std::min(candidates.size(), limit);
+  std::partial_sort(candidates.begin(), candidates.begin() + kept, candidates.end(),
+                    [script](const candidate_core::Match& a, const candidate_core::Match& b) {
+                      return candidate_core::RanksBefore(a, b, script);
+                    });
+  result.reserve(kept);
+  for (std::size_t i = 0; i < kept; ++i) result.push_back(*candidates[i].entry);
+  return result;
+}
+
+}  // namespace desktop_core

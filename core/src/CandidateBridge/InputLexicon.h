@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "CandidateBridge/Lexicon.h"
+#include "CandidateBridge/PrefixRankIndex.h"
+#include "CandidateBridge/SortedCodes.h"
+#include "CandidateBridge/SuggestionRank.h"
+
+namespace desktop_core {
+
+class CandidateLearning;
+
+// The searchable index over the current lexicon: codes in order, Latin spellings in order,
+// and the precomputed rank order within each prefix.
+class InputLexicon {
+ public:
+  void SetDictionary(Lexicon lexicon);
+
+  // Up to `limit` entries in rank order for a typed code; learned typed words come first.
+  // `today` matters only with `learning`.
+  std::vector<LexiconEntry> Suggest(WideView code, std::size_t limit, Script script,
+                                    bool includeDrafts, const CandidateLearning* learning,
+                                    WideView directPrefix, std::uint32_t today) const;
+
+  const Lexicon& Dictionary() const { return lexicon_; }
+  const std::vector<std::size_t>& Order() const { return order_; }
+  const std::vector<LatinIndexEntry>& LatinIndex() const { return latinIndex_; }
+
+ private:
+  // Equal to the lexicon's code pass over `order_`, ranking only what can move.
+  std::vector<LexiconEntry> SuggestCodes(WideView code, std::size_t limit, Script script,
+                                         bool includeDrafts, const CandidateLearning* learning,
+                                         std::uint32_t today, WideView directPrefix) const;
+
+  Lexicon lexicon_;
+  std::vector<std::size_t> order_;
+  SortedCodes codes_;  // the codes of `order_`
+  std::vector<LatinIndexEntry> latinIndex_;
+  PrefixRankIndex ranks_;
+};
+
+}  // namespace desktop_core

@@ -1,0 +1,40 @@
+#include "CandidateBridge/LexiconSearch.h"
+
+#include "CandidateBridge/CandidatePlatform.h"
+#include "CandidateBridge/TextPlatform.h"
+
+namespace candidate_core {
+namespace {
+
+// Whether the lowered `text` contains `needle` (already lowered), without lowering a copy.
+bool ContainsLowered(desktop_core::WideView text, desktop_core::WideView needle) {
+  if (needle.size() > text.size()) return false;
+  for (std::size_t start = 0; start + needle.size() <= text.size(); ++start) {
+    std::size_t i = 0;
+    while (i < needle.size() && text_platform::LowerUnit(text[start + i]) == needle[i]) ++i;
+    if (i == needle.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+desktop_core::Lexicon SearchLexicon(const desktop_core::Lexicon& lexicon,
+                                    desktop_core::WideView query, std::size_t limit,
+                                    std::size_t& total) {
+  const desktop_core::WideText needle = candidate_platform::Lower(query);
+  std::vector<desktop_core::LexiconEntry> kept;
+  total = 0;
+  for (const desktop_core::LexiconEntry& entry : lexicon.Entries()) {
+    const bool matches = needle.empty() || ContainsLowered(entry.code, needle) ||
+                         ContainsLowered(entry.arabic, needle) ||
+                         ContainsLowered(entry.cyrillic, needle) ||
+                         ContainsLowered(entry.latin, needle);
+    if (!matches) continue;
+    ++total;
+    if (kept.size() < limit) kept.push_back(entry);
+  }
+  return desktop_core::Lexicon(std::move(kept));
+}
+
+}  // namespace candidate_core

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+
+#include "CandidateBridge/Lexicon.h"
+
+namespace candidate_core {
+
+// The first `limit` entries, in stored order, whose code or a spelling contains `query`
+// ignoring case (an empty query matches all); `total` counts every match.
+desktop_core::Lexicon SearchLexicon(const desktop_core::Lexicon& lexicon,
+                                    desktop_core::WideView query, std::size_t limit,
+                                    std::size_t& total);
+
+}  // namespace candidate_core

@@ -1,0 +1,230 @@
+// The lexicon handle, suggestion and learning functions of tumarly.h. Each checks its
+// arguments, converts text and hands over to the C++ core; nothing thrown leaves here.
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "CandidateBridge/LexiconSearch.h"
+#include "CandidateBridge/LexiconSources.h"
+#include "flat/FlatText.h"
+#include "flat/LexiconHandle.h"
+#include "tumarly.h"
+
+namespace {
+
+using desktop_core::WideText;
+
+constexpr std::size_t kSuggestionLimit = 5;
+
+std::uint32_t Threshold(int threshold) {
+  return threshold < 0 ? 0 : static_cast<std::uint32_t>(threshold);
+}
+
+// Nothing for a null text or one over `maximum` bytes, without reading past the limit.
+bool WithinBytes(const char* text, std::size_t maximum) {
+  return text != nullptr && ::strnlen(text, maximum + 1) <= maximum;
+}
+
+}  // namespace
+
+extern "C" {
+
+TumarlyLexicon* tumarly_lexicon_create(const char* review, const char* source,
+                                       const char* frequency, const char* xinjiang) {
+  try {
+    const auto reviewText = flat_text::Decode(review);
+    const auto sourceText = flat_text::Decode(source);
+    const auto frequencyText = flat_text::Decode(frequency);
+    const auto xinjiangText = flat_text::Decode(xinjiang);
+    if (!reviewText || !sourceText || !frequencyText || !xinjiangText) return nullptr;
+    std::optional<desktop_core::Lexicon> builtIn =
+        candidate_core::MergeBundledLists(*reviewText, *sourceText, *frequencyText, *xinjiangText);
+    if (!builtIn) return nullptr;
+    auto lexicon = std::make_unique<TumarlyLexicon>();
+    lexicon->index.SetDictionary(*builtIn);
+    lexicon->builtIn = std::move(*builtIn);
+    lexicon->identity = flat_handle::NextIdentity();
+    return lexicon.release();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void tumarly_lexicon_destroy(TumarlyLexicon* lexicon) { delete lexicon; }
+
+int tumarly_lexicon_set_personal(TumarlyLexicon* lexicon, const char* personal) {
+  if (lexicon == nullptr || !WithinBytes(personal, candidate_core::kMaxPersonalTextBytes)) {
+    return 0;
+  }
+  try {
+    const auto text = flat_text::Decode(personal);
+    if (!text) return 0;
+    std::optional<desktop_core::Lexicon> words = candidate_core::ParsePersonalWords(*text);
+    if (!words) return 0;
+    desktop_core::Lexicon merged = lexicon->builtIn;
+    merged.Merge(*words);
+    desktop_core::InputLexicon index;
+    index.SetDictionary(std::move(merged));
+    lexicon->index = std::move(index);
+    lexicon->personal = std::move(*words);
+    ++lexicon->generation;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+const char* tumarly_lexicon_search(TumarlyLexicon* lexicon, const char* query, int personal,
+                                   size_t limit, size_t* total) {
+  if (lexicon == nullptr || query == nullptr || total == nullptr) return nullptr;
+  try {
+    const auto needle = flat_text::Decode(query);
+    if (!needle) return nullptr;
+    std::size_t found = 0;
+    const desktop_core::Lexicon kept = candidate_core::SearchLexicon(
+        personal != 0 ? lexicon->personal : lexicon->builtIn, *needle, limit, found);
+    lexicon->searchText = flat_text::Encode(kept.Serialize());
+    *total = found;
+    return lexicon->searchText.c_str();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+int tumarly_mapping_load(TumarlyLexicon* lexicon, const char* mapping) {
+  if (lexicon == nullptr || mapping == nullptr) return 0;
+  try {
+    return lexicon->engine.LoadText(std::string_view(mapping), nullptr) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+TumarlySuggestions* tumarly_suggest(TumarlyLexicon* lexicon, const char* code, int script,
+                                    int learning) {
+  return tumarly_suggest_direct(lexicon, code, script, learning, nullptr);
+}
+
+TumarlySuggestions* tumarly_suggest_direct(TumarlyLexicon* lexicon, const char* code, int script,
+                                           int learning, const char* direct_prefix) {
+  const auto scriptValue = text_core::ScriptFromRaw(script);
+  if (lexicon == nullptr || code == nullptr || !scriptValue) return nullptr;
+  try {
+    const auto codeText = flat_text::Decode(code);
+    const auto prefix = direct_prefix != nullptr ? flat_text::Decode(direct_prefix) : WideText();
+    if (!codeText || !prefix) return nullptr;
+    auto list = std::make_unique<TumarlySuggestions>();
+    list->lexicon = lexicon->identity;
+    list->generation = lexicon->generation;
+    list->script = *scriptValue;
+    list->learning = learning != 0;
+    const desktop_core::CandidateLearning* state =
+        list->learning ? &lexicon->learning.Learning() : nullptr;
+    const std::uint32_t today = list->learning ? lexicon->clock.Today() : 0;
+    list->entries = lexicon->index.Suggest(*codeText, kSuggestionLimit, *scriptValue, false, state,
+                                           *prefix, today);
+    list->texts.reserve(list->entries.size());
+    for (const desktop_core::LexiconEntry& entry : list->entries) {
+      list->texts.push_back(flat_text::Encode(entry.Spelling(*scriptValue)));
+    }
+    return list.release();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+size_t tumarly_suggestions_count(const TumarlySuggestions* list) {
+  return list == nullptr ? 0 : list->texts.size();
+}
+
+const char* tumarly_suggestion_text(const TumarlySuggestions* list, size_t index) {
+  if (list == nullptr || index >= list->texts.size()) return nullptr;
+  return list->texts[index].c_str();
+}
+
+void tumarly_suggestions_destroy(TumarlySuggestions* list) { delete list; }
+
+int tumarly_confirm(TumarlyLexicon* lexicon, const TumarlySuggestions* list, size_t index,
+                    int threshold, int across_scripts) {
+  if (lexicon == nullptr || list == nullptr || !list->learning ||
+      list->lexicon != lexicon->identity || list->generation != lexicon->generation ||
+      index >= list->entries.size()) {
+    return 0;
+  }
+  try {
+    return static_cast<int>(lexicon->learning.Confirm(list->entries[index], list->script,
+                                                      Threshold(threshold), across_scripts != 0,
+                                                      lexicon->engine, lexicon->clock.Today()));
+  } catch (...) {
+    return 0;
+  }
+}
+
+int tumarly_record_typed_word(TumarlyLexicon* lexicon, const char* code, const char* spelling,
+                              int script, int threshold, int across_scripts) {
+  const auto scriptValue = text_core::ScriptFromRaw(script);
+  if (lexicon == nullptr || code == nullptr || spelling == nullptr || !scriptValue) return 0;
+  try {
+    const auto codeText = flat_text::Decode(code);
+    const auto spellingText = flat_text::Decode(spelling);
+    if (!codeText || !spellingText) return 0;
+    return lexicon->learning.RecordTypedWord(*codeText, *spellingText, *scriptValue,
+                                             Threshold(threshold), across_scripts != 0,
+                                             lexicon->engine)
+               ? 1
+               : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int tumarly_load_typed_words(TumarlyLexicon* lexicon, const char* text) {
+  if (lexicon == nullptr || text == nullptr) return 0;
+  try {
+    const auto words = flat_text::Decode(text);
+    if (!words) return 0;
+    return lexicon->learning.Learning().Typed().Load(*words) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+const char* tumarly_typed_words(TumarlyLexicon* lexicon) {
+  if (lexicon == nullptr) return nullptr;
+  try {
+    lexicon->typedWordText = flat_text::Encode(lexicon->learning.Learning().Typed().Serialize());
+    return lexicon->typedWordText.c_str();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void tumarly_reset_learning(TumarlyLexicon* lexicon) {
+  if (lexicon == nullptr) return;
+  lexicon->learning.Reset();
+  ++lexicon->generation;
+}
+
+size_t tumarly_history_size(const TumarlyLexicon* lexicon) {
+  return lexicon == nullptr ? 0 : lexicon->learning.HistorySize();
+}
+
+int tumarly_history_read(const TumarlyLexicon* lexicon, unsigned char* buffer, size_t length) {
+  if (lexicon == nullptr || buffer == nullptr) return 0;
+  return lexicon->learning.ReadHistory(std::span<unsigned char>(buffer, length)) ? 1 : 0;
+}
+
+int tumarly_history_load(TumarlyLexicon* lexicon, const unsigned char* bytes, size_t length) {
+  if (lexicon == nullptr || bytes == nullptr) return 0;
+  try {
+    if (!lexicon->learning.LoadHistory(std::span<const unsigned char>(bytes, length))) return 0;
+    ++lexicon->generation;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // extern "C"

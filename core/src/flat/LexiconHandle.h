@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CandidateBridge/DayClock.h"
+#include "CandidateBridge/InputLexicon.h"
+#include "CandidateBridge/LearningState.h"
+#include "CandidateBridge/Lexicon.h"
+#include "MappingCore/MappingEngine.h"
+
+// The state behind the opaque handles of tumarly.h, for every *Api.cpp that works on a
+// lexicon handle.
+struct TumarlyLexicon {
+  desktop_core::Lexicon builtIn;     // the four lists, without personal words
+  desktop_core::Lexicon personal;    // as last set
+  desktop_core::InputLexicon index;  // built-in words with the personal ones merged over them
+  desktop_core::MappingEngine engine;
+  desktop_core::LearningState learning;
+  desktop_core::DayClock clock;
+  std::string searchText;     // lives until the next search
+  std::string typedWordText;  // lives until the next call of tumarly_typed_words
+  // Rises whenever a list made before can no longer be confirmed.
+  std::uint64_t generation = 1;
+  // Unique among the handles of the process, so that a list never mistakes a later handle
+  // at the same address for its own.
+  std::uint64_t identity = 0;
+};
+
+struct TumarlySuggestions {
+  std::uint64_t lexicon = 0;  // the identity of the handle that made it; compared, never followed
+  std::uint64_t generation = 0;
+  desktop_core::Script script = desktop_core::Script::cyrillic;
+  bool learning = false;
+  std::vector<desktop_core::LexiconEntry> entries;
+  std::vector<std::string> texts;  // each entry's spelling in the script
+};
+
+namespace flat_handle {
+
+// The next lexicon handle's identity.
+std::uint64_t NextIdentity();
+
+}  // namespace flat_handle
