@@ -103,6 +103,34 @@ TUMARLY_API int tumarly_history_load(TumarlyLexicon *lexicon, const unsigned cha
 
 /* ---- Conversion and dictation text ----------------------------------------------------- */
 
+/* Converts a passage between scripts, keeping web and e-mail addresses as written; NULL for a
+ * null argument, text that is not UTF-8, a bad script or no mapping table. Caller frees it
+ * with tumarly_conversion_destroy. */
+TUMARLY_API TumarlyConversion *tumarly_convert(TumarlyLexicon *lexicon, const char *text,
+                                               int source, int target);
+
+/* The converted UTF-8 text; lives as long as the conversion. NULL for NULL. */
+TUMARLY_API const char *tumarly_conversion_text(const TumarlyConversion *conversion);
+
+/* Number of places the converted text asks the user to check; 0 for NULL. */
+TUMARLY_API size_t tumarly_conversion_issue_count(const TumarlyConversion *conversion);
+
+/* Frees a conversion and its text; NULL does nothing. */
+TUMARLY_API void tumarly_conversion_destroy(TumarlyConversion *conversion);
+
+/* A dictated Cyrillic transcript (at most 65,536 bytes) drawn in the three scripts; NULL when
+ * refused or no mapping table is loaded. Caller frees it with tumarly_voice_preview_destroy. */
+TUMARLY_API TumarlyVoicePreview *tumarly_voice_preview(TumarlyLexicon *lexicon,
+                                                       const char *cyrillic);
+
+/* The preview's UTF-8 text in a script (1 is the transcript unchanged); lives as long as the
+ * preview. NULL for NULL or a bad script. */
+TUMARLY_API const char *tumarly_voice_preview_text(const TumarlyVoicePreview *preview,
+                                                   int script);
+
+/* Frees a preview and its texts; NULL does nothing. */
+TUMARLY_API void tumarly_voice_preview_destroy(TumarlyVoicePreview *preview);
+
 /* ---- Keyboard presets ------------------------------------------------------------------ */
 
 /* The 47 key-position characters, number row then the three letter rows; static text. */

@@ -16,6 +16,8 @@ int main(void) {
   if (tumarly_parse_release(manifest, sizeof manifest - 1, version, sizeof version) != 7) return 4;
   if (strcmp(version, "2.0.1") != 0) return 5;
   if (tumarly_keyboard_layer(3, 0) != NULL) return 6;
+  if (tumarly_convert(NULL, "x", 1, 2) != NULL) return 7;
+  if (tumarly_voice_preview_text(NULL, 0) != NULL) return 8;
   puts("plain C header: ok");
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CandidateBridge/ConversionCandidateCache.h"
 #include "CandidateBridge/DayClock.h"
 #include "CandidateBridge/InputLexicon.h"
 #include "CandidateBridge/LearningState.h"
@@ -26,6 +27,8 @@ struct TumarlyLexicon {
   // Unique among the handles of the process, so that a list never mistakes a later handle
   // at the same address for its own.
   std::uint64_t identity = 0;
+  // The index's words that whole-text conversion may use, kept for the current generation.
+  desktop_core::ConversionCandidateCache conversionCandidates;
 };
 
 struct TumarlySuggestions {
