@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "tumarly.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr std::size_t kPageUnits = 8'192;       // a long page in the script converter
 constexpr std::size_t kLongTextBytes = 65'536;  // the longest text the converter takes at once
 constexpr std::size_t kDictationUnits = 6'000;  // about six minutes of dictation
+constexpr std::size_t kPersonalWords = 2'000;   // as many as a personal dictionary holds
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -72,8 +74,51 @@ TumarlyLexicon* BuiltInLexicon() {
   return lexicon;
 }
 
-void Convert(benchmark::State& state, const std::string& text, int target) {
-  TumarlyLexicon* lexicon = BuiltInLexicon();
+std::string Spelled(TumarlyLexicon* lexicon, const std::string& cyrillic, int target) {
+  TumarlyConversion* conversion = tumarly_convert(lexicon, cyrillic.c_str(), 1, target);
+  std::string text = conversion != nullptr ? tumarly_conversion_text(conversion) : "";
+  tumarly_conversion_destroy(conversion);
+  return text;
+}
+
+// The most frequent words as personal words, spelled by the table, so that conversion
+// meets lexicon words at almost every word of the prose.
+std::string PersonalWords(TumarlyLexicon* lexicon) {
+  std::string personal = "# KZLEXICON 2: code\tarabic\tcyrillic\tlatin-draft\tstatus\tprovenance\n";
+  std::istringstream lines(Resource("frequency-words.tsv"));
+  std::size_t count = 0;
+  for (std::string line; count < kPersonalWords && std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    std::string code, arabic, cyrillic;
+    std::getline(fields, code, '\t');
+    std::getline(fields, arabic, '\t');
+    std::getline(fields, cyrillic, '\t');
+    personal += code + '\t' + Spelled(lexicon, cyrillic, 0) + '\t' + cyrillic + '\t' +
+                Spelled(lexicon, cyrillic, 2) + "\tuser\tbenchmark\n";
+    ++count;
+  }
+  return personal;
+}
+
+TumarlyLexicon* LexiconWithPersonalWords() {
+  static TumarlyLexicon* lexicon = [] {
+    TumarlyLexicon* created = tumarly_lexicon_create(
+        Resource("review-words.tsv").c_str(), Resource("source-words.tsv").c_str(),
+        Resource("frequency-words.tsv").c_str(), Resource("xinjiang-words.tsv").c_str());
+    if (created == nullptr ||
+        tumarly_mapping_load(created, Resource("phonetic.tsv").c_str()) != 1 ||
+        tumarly_lexicon_set_personal(created, PersonalWords(created).c_str()) != 1) {
+      std::cerr << "the lexicon with personal words did not load\n";
+      std::exit(1);
+    }
+    return created;
+  }();
+  return lexicon;
+}
+
+void Convert(benchmark::State& state, const std::string& text, int target,
+             TumarlyLexicon* lexicon = BuiltInLexicon()) {
   for (auto _ : state) {
     TumarlyConversion* conversion = tumarly_convert(lexicon, text.c_str(), 1, target);
     if (conversion == nullptr) state.SkipWithError("conversion refused");
@@ -97,6 +142,13 @@ void BM_ConvertLongTextToArabic(benchmark::State& state) {
   Convert(state, Prose(SIZE_MAX, kLongTextBytes), 0);
 }
 
+void BM_ConvertPageWithPersonalWords(benchmark::State& state) {
+  Convert(state, Prose(kPageUnits, SIZE_MAX), 2, LexiconWithPersonalWords());
+}
+void BM_ConvertLongTextWithPersonalWords(benchmark::State& state) {
+  Convert(state, Prose(SIZE_MAX, kLongTextBytes), 2, LexiconWithPersonalWords());
+}
+
 void BM_VoicePreview(benchmark::State& state) {
   TumarlyLexicon* lexicon = BuiltInLexicon();
   const std::string transcript = Prose(kDictationUnits, SIZE_MAX);
@@ -115,4 +167,6 @@ BENCHMARK(BM_ConvertPageToLatin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertPageToArabic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertLongTextToLatin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertLongTextToArabic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertPageWithPersonalWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertLongTextWithPersonalWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VoicePreview)->Unit(benchmark::kMillisecond);
