@@ -3,33 +3,48 @@
 #include <algorithm>
 
 namespace desktop_core {
-namespace {
 
-bool CodeBefore(const CandidateUsageMap::Item& item, WideView code) { return item.code < code; }
+void CandidateUsageMap::Add(WideView code, CandidateUsage usage) {
+  items_.push_back(
+      {static_cast<std::uint32_t>(units_.size()), static_cast<std::uint32_t>(code.size()), usage});
+  units_ += code;
+}
 
-}  // namespace
+bool CandidateUsageMap::Seal() {
+  const auto code = [this](const Item& item) {
+    return WideView(units_).substr(item.offset, item.length);
+  };
+  std::sort(items_.begin(), items_.end(),
+            [&](const Item& a, const Item& b) { return code(a) < code(b); });
+  return std::adjacent_find(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+           return code(a) == code(b);
+         }) == items_.end();
+}
 
-std::optional<CandidateUsageMap> CandidateUsageMap::FromItems(std::vector<Item> items) {
-  std::sort(items.begin(), items.end(),
-            [](const Item& a, const Item& b) { return a.code < b.code; });
-  const auto same = std::adjacent_find(
-      items.begin(), items.end(), [](const Item& a, const Item& b) { return a.code == b.code; });
-  if (same != items.end()) return std::nullopt;
-  CandidateUsageMap map;
-  map.items_ = std::move(items);
-  return map;
+std::size_t CandidateUsageMap::LowerBound(WideView code) const {
+  std::size_t first = 0;
+  std::size_t last = items_.size();
+  while (first < last) {
+    const std::size_t middle = first + (last - first) / 2;
+    if (Code(middle) < code) {
+      first = middle + 1;
+    } else {
+      last = middle;
+    }
+  }
+  return first;
 }
 
 const CandidateUsage* CandidateUsageMap::Find(WideView code) const {
-  const auto it = std::lower_bound(items_.begin(), items_.end(), code, CodeBefore);
-  if (it == items_.end() || it->code != code) return nullptr;
-  return &it->usage;
+  const std::size_t found = LowerBound(code);
+  if (found == items_.size() || Code(found) != code) return nullptr;
+  return &items_[found].usage;
 }
 
-std::span<const CandidateUsageMap::Item> CandidateUsageMap::WithPrefix(WideView prefix) const {
-  const auto first = std::lower_bound(items_.begin(), items_.end(), prefix, CodeBefore);
-  auto last = first;
-  while (last != items_.end() && WideView(last->code).starts_with(prefix)) ++last;
+std::pair<std::size_t, std::size_t> CandidateUsageMap::WithPrefix(WideView prefix) const {
+  const std::size_t first = LowerBound(prefix);
+  std::size_t last = first;
+  while (last < items_.size() && Code(last).starts_with(prefix)) ++last;
   return {first, last};
 }
 

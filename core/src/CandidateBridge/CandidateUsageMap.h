@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
+#include <utility>
 #include <vector>
 
 #include "CandidateBridge/WideText.h"
@@ -16,25 +16,33 @@ struct CandidateUsage {
   bool operator==(const CandidateUsage&) const = default;
 };
 
-// Code → usage for one script, kept sorted by code so that all codes with one prefix
-// form one run.
+// Code → usage for one script, kept sorted by code so that all codes with one prefix form
+// one run. The codes share one buffer: the map is rebuilt on every confirmation.
 class CandidateUsageMap {
  public:
-  struct Item {
-    WideText code;
-    CandidateUsage usage;
-  };
+  void Add(WideView code, CandidateUsage usage);
+  // Sorts what was added; false when two codes are equal.
+  bool Seal();
 
-  CandidateUsageMap() = default;
-
-  // Nothing when two items share a code.
-  static std::optional<CandidateUsageMap> FromItems(std::vector<Item> items);
+  std::size_t Size() const { return items_.size(); }
+  WideView Code(std::size_t i) const {
+    return WideView(units_).substr(items_[i].offset, items_[i].length);
+  }
+  const CandidateUsage& Usage(std::size_t i) const { return items_[i].usage; }
 
   const CandidateUsage* Find(WideView code) const;
-  std::span<const Item> WithPrefix(WideView prefix) const;
-  std::size_t Size() const { return items_.size(); }
+  // The places [first, last) of the codes that begin with `prefix`.
+  std::pair<std::size_t, std::size_t> WithPrefix(WideView prefix) const;
 
  private:
+  struct Item {
+    std::uint32_t offset;
+    std::uint32_t length;
+    CandidateUsage usage;
+  };
+  std::size_t LowerBound(WideView code) const;
+
+  WideText units_;
   std::vector<Item> items_;
 };
 

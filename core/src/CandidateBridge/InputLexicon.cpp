@@ -19,10 +19,12 @@ constexpr WideView kQazaq = u"qazaq";
 void InputLexicon::SetDictionary(Lexicon lexicon) {
   lexicon_ = std::move(lexicon);
   const std::vector<LexiconEntry>& entries = lexicon_.Entries();
+  // Sorting views beside their positions keeps each comparison off the entries themselves.
+  std::vector<std::pair<WideView, std::size_t>> byCode(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) byCode[i] = {entries[i].code, i};
+  std::sort(byCode.begin(), byCode.end());
   order_.resize(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) order_[i] = i;
-  std::sort(order_.begin(), order_.end(),
-            [&](std::size_t a, std::size_t b) { return entries[a].code < entries[b].code; });
+  for (std::size_t i = 0; i < byCode.size(); ++i) order_[i] = byCode[i].second;
 
   latinIndex_.clear();
   for (std::size_t position : order_) {
@@ -111,12 +113,14 @@ std::vector<LexiconEntry> InputLexicon::SuggestCodes(WideView code, std::size_t 
     }
   }
   if (learning != nullptr) {
-    for (const CandidateUsageMap::Item& item : learning->Usage(script).WithPrefix(needle)) {
-      const std::size_t k = codes_.Find(item.code, first, last);
+    const CandidateUsageMap& usage = learning->Usage(script);
+    const auto [firstUsed, lastUsed] = usage.WithPrefix(needle);
+    for (std::size_t u = firstUsed; u < lastUsed; ++u) {
+      const std::size_t k = codes_.Find(usage.Code(u), first, last);
       if (k == last || (exactFound && k == first)) continue;
       const std::size_t position = order_[k];
       const std::uint32_t score =
-          CandidateLearning::ScoreOf(entries[position], script, item.usage, today);
+          CandidateLearning::ScoreOf(entries[position], script, usage.Usage(u), today);
       if (score == 0) continue;
       moving.push_back(position);
       if (offered(position)) candidates.push_back({&entries[position], false, score});

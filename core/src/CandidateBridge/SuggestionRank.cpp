@@ -44,6 +44,10 @@ bool RanksBefore(const Match& a, const Match& b, Script script) {
 }
 
 WideText LatinSpellingKey(WideView latin) {
+  // Only a combining mark can be composed; most spellings have none.
+  const bool mark = std::any_of(latin.begin(), latin.end(),
+                                [](char16_t unit) { return unit >= 0x300 && unit <= 0x36F; });
+  if (!mark) return candidate_platform::Lower(latin);
   return candidate_platform::Lower(source_text::ForMatching(latin, Script::latin).text);
 }
 

@@ -62,19 +62,19 @@ void RemoveRow(UsageRows& rows, std::size_t& rowCount, std::size_t index) {
   --rowCount;
 }
 
-std::optional<desktop_core::WideText> RowCodeText(const UsageRow& row) {
-  desktop_core::WideText code;
+// The length of the row's code: its bytes up to the first NUL, each a unit below 0x80.
+std::optional<std::size_t> RowCodeLength(const UsageRow& row) {
   std::size_t i = 0;
-  for (; i < kRowCodeBytes && row.code[i] != 0; ++i) {
+  while (i < kRowCodeBytes && row.code[i] != 0) {
     if (row.code[i] >= 0x80) return std::nullopt;
-    code.push_back(static_cast<char16_t>(row.code[i]));
+    ++i;
   }
   // Padding that is not zero would keep the stored row from matching the row of a new
   // confirmation, which then duplicates it.
   if (std::any_of(row.code.begin() + i, row.code.end(), [](std::uint8_t b) { return b != 0; })) {
     return std::nullopt;
   }
-  return code;
+  return i;
 }
 
 }  // namespace
@@ -134,22 +134,23 @@ SpellingHashes ConfirmedSpellings(const desktop_core::LexiconEntry& entry) {
 bool DecodeHistory(const UsageRow* rows, std::size_t rowCount,
                    desktop_core::CandidateLearning& learning) {
   if (rowCount > kMaxUsageRows || (rowCount > 0 && rows == nullptr)) return false;
-  std::array<std::vector<desktop_core::CandidateUsageMap::Item>, kScriptCount> items;
+  std::array<desktop_core::CandidateUsageMap, kScriptCount> usage;
   for (std::size_t i = 0; i < rowCount; ++i) {
     const UsageRow& row = rows[i];
     if (row.script >= kScriptCount || row.count < 1 || row.count > desktop_core::kMaxUseCount ||
         row.day == 0 || row.hash == 0) {
       return false;
     }
-    std::optional<desktop_core::WideText> code = RowCodeText(row);
-    if (!code || !ValidCode(*code)) return false;
-    items[row.script].push_back({std::move(*code), {row.count, row.day, row.hash}});
+    const std::optional<std::size_t> length = RowCodeLength(row);
+    if (!length) return false;
+    std::array<char16_t, kRowCodeBytes> units;  // only the first `length` are read
+    std::copy(row.code.begin(), row.code.begin() + *length, units.begin());
+    const desktop_core::WideView code(units.data(), *length);
+    if (!ValidCode(code)) return false;
+    usage[row.script].Add(code, {row.count, row.day, row.hash});
   }
-  std::array<desktop_core::CandidateUsageMap, kScriptCount> usage;
-  for (std::size_t s = 0; s < kScriptCount; ++s) {
-    auto map = desktop_core::CandidateUsageMap::FromItems(std::move(items[s]));
-    if (!map) return false;  // two rows for one script and code
-    usage[s] = std::move(*map);
+  for (desktop_core::CandidateUsageMap& map : usage) {
+    if (!map.Seal()) return false;  // two rows for one script and code
   }
   learning.SetUsage(std::move(usage));
   return true;
