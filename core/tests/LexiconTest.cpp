@@ -280,6 +280,32 @@ TEST(LexiconAppendBundled, NewCodesAppendAndPhrasesAreMarked) {
   EXPECT_FALSE(lexicon.Entries()[1].attestedPhrase);
 }
 
+// Taking the words out of a list that is no longer needed must give what copying gives,
+// short codes (kept inside the text) and long ones alike.
+TEST(LexiconAppendBundled, TakingTheListEqualsCopyingIt) {
+  const Lexicon base({Word(u"su", u"سۋ", u"су", u"", u"cyrillic"),
+                      Word(u"alem", u"الەم", u"Әлем", u"alem", u"pending"),
+                      Word(u"bala", u"بالا", u"бала", u"bala", u"reviewed")});
+  const Lexicon other({Word(u"su", u"سۋ", u"су", u"su", u"attested", u"xsrc", 10),
+                       Word(u"alem", u"الەم", u"әлем", u"älem", u"attested", u"xsrc", 30),
+                       Word(u"qara'su", u"قارا سۋ", u"қара су", u"", u"attested"),
+                       Word(u"qara'su'qyzyl'su'aq'su", u"قارا سۋ", u"қара су", u"", u"attested"),
+                       Word(u"bala", u"بالا", u"бала", u"", u"attested", u"xsrc", 5),
+                       Word(u"j", u"ج", u"ж", u"j", u"reviewed")});
+  for (const bool markPhrases : {false, true}) {
+    for (const bool overlay : {false, true}) {
+      Lexicon copied = base;
+      copied.AppendBundled(other, markPhrases, overlay);
+      Lexicon taken = base;
+      Lexicon spent = other;
+      taken.AppendBundled(std::move(spent), markPhrases, overlay);
+      EXPECT_EQ(taken.Entries(), copied.Entries())
+          << "phrases " << markPhrases << " overlay " << overlay;
+      EXPECT_EQ(copied.Size(), 6u);
+    }
+  }
+}
+
 TEST(LexiconEntry, EligibleAndDraftByStatusScriptAndConfirmation) {
   struct Case {
     WideText status;

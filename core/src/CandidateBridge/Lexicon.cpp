@@ -1,7 +1,10 @@
 #include "CandidateBridge/Lexicon.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -49,8 +52,32 @@ std::optional<bool> ParsePinned(WideView field) {
 }
 
 // One word line, checked field by field; nothing when any field breaks the format.
+// The TAB-separated fields of a line, without allocating; more than kMaxLexiconFields
+// counts as too many.
+class LineFields {
+ public:
+  explicit LineFields(WideView line) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+      if (i < line.size() && line[i] != u'\t') continue;
+      if (count_ == kMaxLexiconFields) {
+        ++count_;
+        return;
+      }
+      fields_[count_++] = line.substr(start, i - start);
+      start = i + 1;
+    }
+  }
+  std::size_t size() const { return count_; }
+  WideView operator[](std::size_t i) const { return fields_[i]; }
+
+ private:
+  std::array<WideView, kMaxLexiconFields> fields_;
+  std::size_t count_ = 0;
+};
+
 std::optional<LexiconEntry> ParseWord(WideView line) {
-  const std::vector<WideView> fields = candidate_detail::Split(line, u'\t');
+  const LineFields fields(line);
   if (fields.size() < kMinLexiconFields || fields.size() > kMaxLexiconFields) return std::nullopt;
 
   const WideView status = fields[kStatus];
@@ -124,10 +151,14 @@ bool Lexicon::Parse(WideView text, WideText* error) {
   // A list saved with a byte-order mark would otherwise fail on its first word.
   if (!text.empty() && text.front() == kByteOrderMark) text.remove_prefix(1);
 
+  const std::vector<WideView> lines = candidate_detail::Split(text, u'\n');
+  const std::size_t expected = std::min(lines.size(), kMaxLexiconWords);
   std::vector<LexiconEntry> parsed;
+  parsed.reserve(expected);
   std::unordered_set<WideView> codes;
+  codes.reserve(expected);
   std::size_t number = 0;
-  for (WideView line : candidate_detail::Split(text, u'\n')) {
+  for (WideView line : lines) {
     ++number;
     if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
     if (line.empty() || line.front() == u'#') continue;
@@ -160,6 +191,27 @@ WideText Lexicon::Serialize() const {
   return out;
 }
 
+void ReplaceWithPersonal(LexiconEntry& entry, const LexiconEntry& word) {
+  const bool keepOverlay = KeepsOverlay(entry, word);
+  const bool keepPhrase = entry.attestedPhrase && SameWord(entry, word);
+  const std::optional<std::uint32_t> oldOverlay = entry.xinjiangPriority;
+  const std::uint32_t oldPriority = entry.priority;
+
+  entry.code = word.code;
+  entry.arabic = word.arabic;
+  entry.cyrillic = word.cyrillic;
+  entry.latin = word.latin;
+  entry.status = word.status;
+  entry.provenance = word.provenance;
+  entry.priority = word.priority;
+  entry.pinned = word.pinned;
+  entry.xinjiangPriority.reset();
+  // A changed priority means the user ranked the word; the old Xinjiang weight no
+  // longer applies, but the confirmation does.
+  if (keepOverlay) entry.xinjiangPriority = word.priority == oldPriority ? *oldOverlay : 0;
+  entry.attestedPhrase = keepPhrase;
+}
+
 void Lexicon::Merge(const Lexicon& personal) {
   CodeIndex index = IndexCodes(entries_);
   for (const LexiconEntry& word : personal.entries_) {
@@ -168,35 +220,29 @@ void Lexicon::Merge(const Lexicon& personal) {
       entries_.push_back(word);
       continue;
     }
-    LexiconEntry& entry = entries_[found->second];
-    const bool keepOverlay = KeepsOverlay(entry, word);
-    const bool keepPhrase = entry.attestedPhrase && SameWord(entry, word);
-    const std::optional<std::uint32_t> oldOverlay = entry.xinjiangPriority;
-    const std::uint32_t oldPriority = entry.priority;
-
-    entry.code = word.code;
-    entry.arabic = word.arabic;
-    entry.cyrillic = word.cyrillic;
-    entry.latin = word.latin;
-    entry.status = word.status;
-    entry.provenance = word.provenance;
-    entry.priority = word.priority;
-    entry.pinned = word.pinned;
-    entry.xinjiangPriority.reset();
-    // A changed priority means the user ranked the word; the old Xinjiang weight no
-    // longer applies, but the confirmation does.
-    if (keepOverlay) entry.xinjiangPriority = word.priority == oldPriority ? *oldOverlay : 0;
-    entry.attestedPhrase = keepPhrase;
+    ReplaceWithPersonal(entries_[found->second], word);
   }
 }
 
-void Lexicon::AppendBundled(const Lexicon& other, bool markPhrases, bool overlay) {
-  CodeIndex index = IndexCodes(entries_);
-  for (const LexiconEntry& word : other.entries_) {
-    const auto [found, added] = index.try_emplace(word.code, entries_.size());
-    if (added) {
-      entries_.push_back(word);
-      entries_.back().attestedPhrase = markPhrases && IsPhrase(word);
+template <typename Words>
+void Lexicon::Append(Words&& other, bool markPhrases, bool overlay) {
+  constexpr bool kTaken = !std::is_const_v<std::remove_reference_t<Words>>;
+  entries_.reserve(entries_.size() + other.entries_.size());
+  std::unordered_map<WideView, std::size_t> index;
+  index.reserve(entries_.size() + other.entries_.size());
+  // Views into the entries stay valid: the reserve above keeps them from moving.
+  for (std::size_t i = 0; i < entries_.size(); ++i) index.try_emplace(entries_[i].code, i);
+  for (auto& word : other.entries_) {
+    const auto found = index.find(WideView(word.code));
+    if (found == index.end()) {
+      const bool phrase = markPhrases && IsPhrase(word);
+      if constexpr (kTaken) {
+        entries_.push_back(std::move(word));
+      } else {
+        entries_.push_back(word);
+      }
+      entries_.back().attestedPhrase = phrase;
+      index.emplace(entries_.back().code, entries_.size() - 1);
       continue;
     }
     if (!overlay || word.status != kStatusAttested) continue;
@@ -219,6 +265,15 @@ void Lexicon::AppendBundled(const Lexicon& other, bool markPhrases, bool overlay
       existing.status = kStatusAttested;
     }
   }
+}
+
+void Lexicon::AppendBundled(const Lexicon& other, bool markPhrases, bool overlay) {
+  Append(other, markPhrases, overlay);
+}
+
+void Lexicon::AppendBundled(Lexicon&& other, bool markPhrases, bool overlay) {
+  Append(other, markPhrases, overlay);
+  other.entries_.clear();
 }
 
 }  // namespace desktop_core

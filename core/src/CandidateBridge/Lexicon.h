@@ -26,6 +26,9 @@ inline constexpr std::size_t kMaxLexiconFields = 8;
 
 // An ordered list of words with unique codes, read from and written to the lexicon text
 // format "# KZLEXICON 2".
+// Lays the personal `word` over the built-in `entry` of the same code, as Merge does.
+void ReplaceWithPersonal(LexiconEntry& entry, const LexiconEntry& word);
+
 class Lexicon {
  public:
   Lexicon() = default;
@@ -37,6 +40,8 @@ class Lexicon {
   WideText Serialize() const;
   void Merge(const Lexicon& personal);
   void AppendBundled(const Lexicon& other, bool markPhrases, bool overlay);
+  // The same, taking the new words out of `other` instead of copying them.
+  void AppendBundled(Lexicon&& other, bool markPhrases, bool overlay);
 
   ConversionResult ConvertText(const MappingEngine& engine, WideView text, Script source,
                                Script target, bool keepLiterals) const;
@@ -55,6 +60,9 @@ class Lexicon {
   std::size_t Size() const { return entries_.size(); }
 
  private:
+  template <typename Words>
+  void Append(Words&& other, bool markPhrases, bool overlay);
+
   std::vector<LexiconEntry> entries_;
 };
 

@@ -18,15 +18,15 @@ std::optional<desktop_core::Lexicon> MergeBundledLists(desktop_core::WideView re
                                                        desktop_core::WideView xinjiang) {
   std::optional<desktop_core::Lexicon> merged = ParseList(review);
   if (!merged) return std::nullopt;
-  const std::optional<desktop_core::Lexicon> sourceList = ParseList(source);
+  std::optional<desktop_core::Lexicon> sourceList = ParseList(source);
   if (!sourceList) return std::nullopt;
-  merged->AppendBundled(*sourceList, false, false);
-  const std::optional<desktop_core::Lexicon> frequencyList = ParseList(frequency);
+  merged->AppendBundled(std::move(*sourceList), false, false);
+  std::optional<desktop_core::Lexicon> frequencyList = ParseList(frequency);
   if (!frequencyList) return std::nullopt;
-  merged->AppendBundled(*frequencyList, true, false);
-  const std::optional<desktop_core::Lexicon> xinjiangList = ParseList(xinjiang);
+  merged->AppendBundled(std::move(*frequencyList), true, false);
+  std::optional<desktop_core::Lexicon> xinjiangList = ParseList(xinjiang);
   if (!xinjiangList) return std::nullopt;
-  merged->AppendBundled(*xinjiangList, false, true);
+  merged->AppendBundled(std::move(*xinjiangList), false, true);
   return merged;
 }
 
