@@ -40,6 +40,18 @@ void InputLexicon::SetDictionary(Lexicon lexicon) {
   ranks_.Build(lexicon_, order_);
 }
 
+Lexicon InputLexicon::ReleaseDictionary() {
+  Lexicon lexicon = std::move(lexicon_);
+  *this = InputLexicon();
+  return lexicon;
+}
+
+std::optional<std::size_t> InputLexicon::Find(WideView code) const {
+  const std::size_t found = codes_.Find(code, 0, codes_.Size());
+  if (found == codes_.Size()) return std::nullopt;
+  return order_[found];
+}
+
 std::vector<LexiconEntry> InputLexicon::Suggest(WideView code, std::size_t limit, Script script,
                                                 bool includeDrafts,
                                                 const CandidateLearning* learning,

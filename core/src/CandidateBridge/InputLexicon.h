@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "CandidateBridge/Lexicon.h"
@@ -18,6 +19,10 @@ class CandidateLearning;
 class InputLexicon {
  public:
   void SetDictionary(Lexicon lexicon);
+  // Hands the lexicon back for changing in place and leaves the index empty.
+  Lexicon ReleaseDictionary();
+  // The position of the entry with exactly this code.
+  std::optional<std::size_t> Find(WideView code) const;
 
   // Up to `limit` entries in rank order for a typed code; learned typed words come first.
   // `today` matters only with `learning`.

@@ -22,10 +22,21 @@ bool ContainsLowered(desktop_core::WideView text, desktop_core::WideView needle)
 desktop_core::Lexicon SearchLexicon(const desktop_core::Lexicon& lexicon,
                                     desktop_core::WideView query, std::size_t limit,
                                     std::size_t& total) {
+  const std::vector<desktop_core::LexiconEntry>& entries = lexicon.Entries();
+  return SearchLexicon(
+      entries.size(),
+      [&](std::size_t i) -> const desktop_core::LexiconEntry& { return entries[i]; }, query, limit,
+      total);
+}
+
+desktop_core::Lexicon SearchLexicon(
+    std::size_t count, const std::function<const desktop_core::LexiconEntry&(std::size_t)>& at,
+    desktop_core::WideView query, std::size_t limit, std::size_t& total) {
   const desktop_core::WideText needle = candidate_platform::Lower(query);
   std::vector<desktop_core::LexiconEntry> kept;
   total = 0;
-  for (const desktop_core::LexiconEntry& entry : lexicon.Entries()) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const desktop_core::LexiconEntry& entry = at(i);
     const bool matches = needle.empty() || ContainsLowered(entry.code, needle) ||
                          ContainsLowered(entry.arabic, needle) ||
                          ContainsLowered(entry.cyrillic, needle) ||

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "CandidateBridge/Lexicon.h"
 
@@ -11,5 +12,10 @@ namespace candidate_core {
 desktop_core::Lexicon SearchLexicon(const desktop_core::Lexicon& lexicon,
                                     desktop_core::WideView query, std::size_t limit,
                                     std::size_t& total);
+
+// The same over the `count` entries that `at` gives by position.
+desktop_core::Lexicon SearchLexicon(
+    std::size_t count, const std::function<const desktop_core::LexiconEntry&(std::size_t)>& at,
+    desktop_core::WideView query, std::size_t limit, std::size_t& total);
 
 }  // namespace candidate_core

@@ -43,8 +43,8 @@ TumarlyLexicon* tumarly_lexicon_create(const char* review, const char* source,
         candidate_core::MergeBundledLists(*reviewText, *sourceText, *frequencyText, *xinjiangText);
     if (!builtIn) return nullptr;
     auto lexicon = std::make_unique<TumarlyLexicon>();
-    lexicon->index.SetDictionary(*builtIn);
-    lexicon->builtIn = std::move(*builtIn);
+    lexicon->builtIn = desktop_core::ReplacedWords(builtIn->Size());
+    lexicon->index.SetDictionary(std::move(*builtIn));
     lexicon->identity = flat_handle::NextIdentity();
     return lexicon.release();
   } catch (...) {
@@ -63,11 +63,7 @@ int tumarly_lexicon_set_personal(TumarlyLexicon* lexicon, const char* personal) 
     if (!text) return 0;
     std::optional<desktop_core::Lexicon> words = candidate_core::ParsePersonalWords(*text);
     if (!words) return 0;
-    desktop_core::Lexicon merged = lexicon->builtIn;
-    merged.Merge(*words);
-    desktop_core::InputLexicon index;
-    index.SetDictionary(std::move(merged));
-    lexicon->index = std::move(index);
+    lexicon->builtIn.Relay(lexicon->index, *words);
     lexicon->personal = std::move(*words);
     ++lexicon->generation;
     return 1;
@@ -83,8 +79,15 @@ const char* tumarly_lexicon_search(TumarlyLexicon* lexicon, const char* query, i
     const auto needle = flat_text::Decode(query);
     if (!needle) return nullptr;
     std::size_t found = 0;
-    const desktop_core::Lexicon kept = candidate_core::SearchLexicon(
-        personal != 0 ? lexicon->personal : lexicon->builtIn, *needle, limit, found);
+    const desktop_core::Lexicon& merged = lexicon->index.Dictionary();
+    const desktop_core::Lexicon kept =
+        personal != 0 ? candidate_core::SearchLexicon(lexicon->personal, *needle, limit, found)
+                      : candidate_core::SearchLexicon(
+                            lexicon->builtIn.BuiltInSize(),
+                            [&](std::size_t i) -> const desktop_core::LexiconEntry& {
+                              return lexicon->builtIn.BuiltIn(merged, i);
+                            },
+                            *needle, limit, found);
     lexicon->searchText = flat_text::Encode(kept.Serialize());
     *total = found;
     return lexicon->searchText.c_str();

@@ -9,14 +9,16 @@
 #include "CandidateBridge/InputLexicon.h"
 #include "CandidateBridge/LearningState.h"
 #include "CandidateBridge/Lexicon.h"
+#include "CandidateBridge/ReplacedWords.h"
 #include "MappingCore/MappingEngine.h"
 
 // The state behind the opaque handles of tumarly.h, for every *Api.cpp that works on a
 // lexicon handle.
 struct TumarlyLexicon {
-  desktop_core::Lexicon builtIn;     // the four lists, without personal words
   desktop_core::Lexicon personal;    // as last set
   desktop_core::InputLexicon index;  // built-in words with the personal ones merged over them
+  // With the index's lexicon, the four lists without personal words.
+  desktop_core::ReplacedWords builtIn;
   desktop_core::MappingEngine engine;
   desktop_core::LearningState learning;
   desktop_core::DayClock clock;
