@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <numeric>
 
 #include "CandidateBridge/CandidateLearning.h"
 #include "CandidateBridge/CandidatePlatform.h"
@@ -13,6 +15,11 @@ namespace {
 // Latin-like spellings of the start of "qazaq" that users type out of habit.
 constexpr std::array<WideView, 3> kKazakSpellings = {u"kaz", u"kaza", u"kazak"};
 constexpr WideView kQazaq = u"qazaq";
+
+bool LatinBefore(const LatinIndexEntry& a, const LatinIndexEntry& b) {
+  if (a.key != b.key) return a.key < b.key;
+  return a.position < b.position;
+}
 
 }  // namespace
 
@@ -31,19 +38,61 @@ void InputLexicon::SetDictionary(Lexicon lexicon) {
     const WideText& latin = entries[position].latin;
     if (!latin.empty()) latinIndex_.push_back({candidate_core::LatinSpellingKey(latin), position});
   }
-  std::sort(latinIndex_.begin(), latinIndex_.end(),
-            [](const LatinIndexEntry& a, const LatinIndexEntry& b) {
-              if (a.key != b.key) return a.key < b.key;
-              return a.position < b.position;
-            });
-  codes_.Build(entries, order_);
-  ranks_.Build(lexicon_, order_);
+  std::sort(latinIndex_.begin(), latinIndex_.end(), LatinBefore);
+  BuildRest();
 }
 
-Lexicon InputLexicon::ReleaseDictionary() {
-  Lexicon lexicon = std::move(lexicon_);
-  *this = InputLexicon();
-  return lexicon;
+Lexicon InputLexicon::ReleaseDictionary() { return std::move(lexicon_); }
+
+void InputLexicon::UpdateDictionary(Lexicon lexicon, std::size_t kept,
+                                    const std::vector<std::size_t>& changed) {
+  lexicon_ = std::move(lexicon);
+  const std::vector<LexiconEntry>& entries = lexicon_.Entries();
+  const auto byCode = [&](std::size_t a, std::size_t b) {
+    return entries[a].code < entries[b].code;
+  };
+
+  // Codes are unique, so merging the kept run with the sorted new one gives the full sort.
+  std::vector<std::size_t> keptOrder;
+  keptOrder.reserve(kept);
+  std::copy_if(order_.begin(), order_.end(), std::back_inserter(keptOrder),
+               [kept](std::size_t position) { return position < kept; });
+  std::vector<std::size_t> added(entries.size() - kept);
+  std::iota(added.begin(), added.end(), kept);
+  std::sort(added.begin(), added.end(), byCode);
+  order_.resize(entries.size());
+  std::merge(keptOrder.begin(), keptOrder.end(), added.begin(), added.end(), order_.begin(),
+             byCode);
+
+  // (key, position) orders the Latin index totally, so a merge gives the full sort too.
+  std::vector<bool> fresh(kept, false);
+  for (std::size_t position : changed) fresh[position] = true;
+  std::vector<LatinIndexEntry> keptLatin;
+  keptLatin.reserve(latinIndex_.size());
+  for (LatinIndexEntry& item : latinIndex_) {
+    if (item.position < kept && !fresh[item.position]) keptLatin.push_back(std::move(item));
+  }
+  std::vector<LatinIndexEntry> addedLatin;
+  const auto index = [&](std::size_t position) {
+    const WideText& latin = entries[position].latin;
+    if (!latin.empty()) addedLatin.push_back({candidate_core::LatinSpellingKey(latin), position});
+  };
+  for (std::size_t position = 0; position < kept; ++position) {
+    if (fresh[position]) index(position);
+  }
+  for (std::size_t position = kept; position < entries.size(); ++position) index(position);
+  std::sort(addedLatin.begin(), addedLatin.end(), LatinBefore);
+  latinIndex_.clear();
+  latinIndex_.reserve(keptLatin.size() + addedLatin.size());
+  std::merge(std::make_move_iterator(keptLatin.begin()), std::make_move_iterator(keptLatin.end()),
+             std::make_move_iterator(addedLatin.begin()), std::make_move_iterator(addedLatin.end()),
+             std::back_inserter(latinIndex_), LatinBefore);
+  BuildRest();
+}
+
+void InputLexicon::BuildRest() {
+  codes_.Build(lexicon_.Entries(), order_);
+  ranks_.Build(lexicon_, order_);
 }
 
 std::optional<std::size_t> InputLexicon::Find(WideView code) const {

@@ -19,8 +19,13 @@ class CandidateLearning;
 class InputLexicon {
  public:
   void SetDictionary(Lexicon lexicon);
-  // Hands the lexicon back for changing in place and leaves the index empty.
+  // Hands the lexicon back for changing in place; until UpdateDictionary or SetDictionary
+  // the index must not be searched.
   Lexicon ReleaseDictionary();
+  // Equal to SetDictionary(lexicon) when `lexicon` is the one released with its codes below
+  // `kept` unchanged, its other fields below `kept` changed at most at `changed`, and new
+  // entries from `kept` on; only those are indexed afresh.
+  void UpdateDictionary(Lexicon lexicon, std::size_t kept, const std::vector<std::size_t>& changed);
   // The position of the entry with exactly this code.
   std::optional<std::size_t> Find(WideView code) const;
 
@@ -35,6 +40,7 @@ class InputLexicon {
   const std::vector<LatinIndexEntry>& LatinIndex() const { return latinIndex_; }
 
  private:
+  void BuildRest();
   // Equal to the lexicon's code pass over `order_`, ranking only what can move.
   std::vector<LexiconEntry> SuggestCodes(WideView code, std::size_t limit, Script script,
                                          bool includeDrafts, const CandidateLearning* learning,

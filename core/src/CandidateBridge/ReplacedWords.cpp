@@ -26,7 +26,12 @@ void ReplacedWords::Relay(InputLexicon& index, const Lexicon& personal) {
 
   Lexicon merged = index.ReleaseDictionary();
   std::vector<LexiconEntry>& entries = merged.Entries();
-  for (auto& [position, word] : replaced_) entries[position] = std::move(word);
+  std::vector<std::size_t> changed;
+  changed.reserve(replaced_.size() + words.size());
+  for (auto& [position, word] : replaced_) {
+    entries[position] = std::move(word);
+    changed.push_back(position);
+  }
   replaced_.clear();
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(builtInSize_), entries.end());
 
@@ -37,11 +42,12 @@ void ReplacedWords::Relay(InputLexicon& index, const Lexicon& personal) {
     }
     LexiconEntry& entry = entries[*builtInPositions[i]];
     replaced_.emplace_back(*builtInPositions[i], entry);
+    changed.push_back(*builtInPositions[i]);
     ReplaceWithPersonal(entry, words[i]);
   }
   std::sort(replaced_.begin(), replaced_.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  index.SetDictionary(std::move(merged));
+  index.UpdateDictionary(std::move(merged), builtInSize_, changed);
 }
 
 }  // namespace desktop_core
