@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Fields.h"
 #include "KazakhCase.h"
 #include "mapping_kernel/Rules.h"
 #include "tumarly_text/Case.h"
@@ -16,19 +17,6 @@
 
 namespace ustin {
 namespace {
-
-std::vector<std::u32string_view> SplitFields(std::u32string_view line) {
-  std::vector<std::u32string_view> fields;
-  for (std::size_t start = 0;;) {
-    const std::size_t tab = line.find(U'\t', start);
-    if (tab == std::u32string_view::npos) {
-      fields.push_back(line.substr(start));
-      return fields;
-    }
-    fields.push_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
-}
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F; }
 

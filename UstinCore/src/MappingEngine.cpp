@@ -1,5 +1,6 @@
 #include "ustin/MappingEngine.h"
 
+#include "Fields.h"
 #include "KazakhCase.h"
 #include "mapping_kernel/Table.h"
 #include "mapping_kernel/Tokenizer.h"
@@ -38,18 +39,6 @@ class ScalarRules {
  private:
   const SourceText& sourceText_;
 };
-
-std::vector<std::u32string_view> SplitFields(std::u32string_view line) {
-  std::vector<std::u32string_view> fields;
-  std::size_t start = 0;
-  for (std::size_t tab = line.find(U'\t'); tab != std::u32string_view::npos;
-       tab = line.find(U'\t', start)) {
-    fields.push_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
-  fields.push_back(line.substr(start));
-  return fields;
-}
 
 mapping_kernel::Table<Mapping> ParseMapping(std::u32string_view text) {
   mapping_kernel::Table<Mapping> table;

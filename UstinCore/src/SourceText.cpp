@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "Fields.h"
+
 namespace ustin {
 namespace {
 
@@ -36,18 +38,6 @@ std::optional<char32_t> ScalarField(std::u32string_view field) {
   }
   if (value > kMaxScalar || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
   return static_cast<char32_t>(value);
-}
-
-std::vector<std::u32string_view> SplitFields(std::u32string_view line) {
-  std::vector<std::u32string_view> fields;
-  std::size_t start = 0;
-  for (std::size_t tab = line.find(U'\t'); tab != std::u32string_view::npos;
-       tab = line.find(U'\t', start)) {
-    fields.push_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
-  fields.push_back(line.substr(start));
-  return fields;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ustin/Types.h"
 
+#include "Fields.h"
 #include "KazakhCase.h"
 #include "tumarly_text/Case.h"
 #include "tumarly_text/CharClass.h"
@@ -68,6 +69,18 @@ std::vector<std::u32string> lines(std::u32string_view text) {
   }
   keep();
   return result;
+}
+
+std::vector<std::u32string_view> SplitFields(std::u32string_view line) {
+  std::vector<std::u32string_view> fields;
+  std::size_t start = 0;
+  for (std::size_t tab = line.find(U'\t'); tab != std::u32string_view::npos;
+       tab = line.find(U'\t', start)) {
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  fields.push_back(line.substr(start));
+  return fields;
 }
 
 std::u32string applyCase(std::u32string_view rendered, Script script, std::u32string_view typed) {

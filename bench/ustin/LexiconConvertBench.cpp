@@ -3,15 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "ShippedEngine.h"
 #include "tumarly_text/Case.h"
-#include "tumarly_text/Utf.h"
 #include "ustin/Lexicon.h"
-#include "ustin/MappingEngine.h"
 
 namespace {
 
@@ -41,12 +37,6 @@ ustin::LexiconEntry Word(std::size_t n, std::size_t syllables) {
   return entry;
 }
 
-std::u32string ReadSource(const char* relative) {
-  std::ifstream in(std::filesystem::path(TUMARLY_SOURCE_DIR) / relative, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return text_core::Utf8ToScalars(bytes).value_or(U"");
-}
-
 std::u32string WordList() {
   std::u32string text;
   for (std::size_t i = 0; i < ustin::Lexicon::kMaxRows; ++i) {
@@ -72,8 +62,7 @@ std::u32string Passage() {
 }
 
 void BM_ConvertPassage(benchmark::State& state) {
-  const ustin::MappingEngine engine(ReadSource("resources/Dictionary/phonetic.tsv"),
-                                    ReadSource("UstinCore/Resources/canonical-pairs.tsv"));
+  const ustin::MappingEngine& engine = bench_ustin::Engine();
   const ustin::Lexicon lexicon(WordList());
   const std::u32string text = Passage();
   for (auto _ : state) {

@@ -1,26 +1,11 @@
 // Drawing the marked text of a composition, redrawn whole at every key press.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "tumarly_text/Utf.h"
-#include "ustin/MappingEngine.h"
+#include "ShippedEngine.h"
 
 namespace {
 
-std::u32string ReadScalars(const char* relative) {
-  std::ifstream file(std::string(TUMARLY_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return text_core::Utf8ToScalars(bytes.str()).value_or(U"");
-}
-
-const ustin::MappingEngine& Engine() {
-  static const ustin::MappingEngine engine(ReadScalars("resources/Dictionary/phonetic.tsv"),
-                                           ReadScalars("UstinCore/Resources/canonical-pairs.tsv"));
-  return engine;
-}
+using bench_ustin::Engine;
 
 // Typed code of the given length, mixing long and short codes, capitals and an apostrophe.
 std::u32string TypedCode(std::size_t length) {

@@ -1,13 +1,11 @@
 // Converting a long Cyrillic passage through the core module's engine, both ways.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "tumarly_text/Utf.h"
-#include "ustin/MappingEngine.h"
+#include "ShippedEngine.h"
 
 namespace {
+
+using bench_ustin::Engine;
 
 constexpr std::size_t kPassageLength = 100'000;
 
@@ -16,19 +14,6 @@ constexpr std::u32string_view kParagraph =
     U"жағада ойнайды. Әкем таңертең ерте тұрып, малға шөп береді. Анам дастарханға ыстық шай "
     U"мен жаңа піскен нан қояды. Мен мектепте оқимын, сабақтан кейін кітап оқығанды жақсы "
     U"көремін. Қыста күн суық болады, алайда үйіміз жылы. ";
-
-std::u32string ReadScalars(const char* relative) {
-  std::ifstream file(std::string(TUMARLY_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return text_core::Utf8ToScalars(bytes.str()).value_or(U"");
-}
-
-const ustin::MappingEngine& Engine() {
-  static const ustin::MappingEngine engine(ReadScalars("resources/Dictionary/phonetic.tsv"),
-                                           ReadScalars("UstinCore/Resources/canonical-pairs.tsv"));
-  return engine;
-}
 
 std::u32string Passage() {
   std::u32string passage;

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ShippedData.h"
 #include "tumarly.h"
 
 namespace {
@@ -14,13 +13,7 @@ namespace {
 constexpr int kCyrillic = 1;
 constexpr int kNoLearning = 0;
 
-std::string ReadResource(const std::string& name) {
-  std::ifstream in(std::string(TUMARLY_SOURCE_DIR "/resources/Dictionary/") + name,
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using shipped_data::ReadResource;
 
 class BundledLexicon : public testing::Test {
  protected:

@@ -3,13 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "CandidateBridge/Lexicon.h"
 #include "MappingCore/MappingEngine.h"
+#include "ShippedData.h"
 #include "tumarly_text/Utf.h"
 
 namespace {
@@ -27,13 +26,7 @@ constexpr char kSpellingSource[] = "hunspell-kk 1.1-3 (GPL-2+ or LGPL-2.1+ or MP
 constexpr char kMostUsedIn[] = "most in ";
 constexpr char kSpellingSeparator[] = "; spelling: ";
 
-std::string ReadResource(const std::string& name) {
-  std::ifstream in(std::string(TUMARLY_SOURCE_DIR "/resources/Dictionary/") + name,
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using shipped_data::ReadResource;
 
 std::string Utf8(const WideText& text) { return text_core::Utf16ToUtf8(text).value_or("?"); }
 

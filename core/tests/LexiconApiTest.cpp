@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ShippedData.h"
 #include "tumarly.h"
 
 namespace {
@@ -265,12 +264,7 @@ TEST(LexiconApi, DestroyFunctionsAcceptNull) {
 
 namespace {
 
-std::string ShippedTable() {
-  std::ifstream file(TUMARLY_SOURCE_DIR "/resources/Dictionary/phonetic.tsv");
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+std::string ShippedTable() { return shipped_data::ReadResource("phonetic.tsv"); }
 
 TEST(LexiconApi, TypedWordLearnedInAllScriptsWithTheShippedTable) {
   Lexicon lexicon = Create();

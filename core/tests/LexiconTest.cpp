@@ -4,6 +4,7 @@
 
 #include "CandidateBridge/CandidateCore.h"
 #include "CandidateBridge/Lexicon.h"
+#include "TestEntries.h"
 
 namespace {
 
@@ -14,14 +15,9 @@ using desktop_core::WideText;
 
 LexiconEntry Word(WideText code, WideText arabic, WideText cyrillic, WideText latin,
                   WideText status, WideText provenance = u"src", std::uint32_t priority = 0) {
-  LexiconEntry entry;
-  entry.code = std::move(code);
-  entry.arabic = std::move(arabic);
-  entry.cyrillic = std::move(cyrillic);
-  entry.latin = std::move(latin);
-  entry.status = std::move(status);
+  LexiconEntry entry = test_entries::Entry(std::move(code), std::move(arabic), std::move(cyrillic),
+                                           std::move(latin), std::move(status), priority);
   entry.provenance = std::move(provenance);
-  entry.priority = priority;
   return entry;
 }
 

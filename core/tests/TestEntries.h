@@ -6,7 +6,7 @@
 
 namespace test_entries {
 
-// A lexicon word for the learning and ranking tests; the provenance does not matter there.
+// A lexicon word for tests where the provenance does not matter; set it after where it does.
 inline desktop_core::LexiconEntry Entry(desktop_core::WideText code, desktop_core::WideText arabic,
                                         desktop_core::WideText cyrillic,
                                         desktop_core::WideText latin,

@@ -5,6 +5,7 @@
 #include "CandidateBridge/Lexicon.h"
 #include "CandidateBridge/TextConversion.h"
 #include "MappingCore/MappingEngine.h"
+#include "TestEntries.h"
 
 namespace {
 
@@ -37,13 +38,8 @@ constexpr const char* kTable =
 
 LexiconEntry Word(WideText code, WideText arabic, WideText cyrillic, WideText latin,
                   WideText status = u"reviewed", bool phrase = false) {
-  LexiconEntry entry;
-  entry.code = std::move(code);
-  entry.arabic = std::move(arabic);
-  entry.cyrillic = std::move(cyrillic);
-  entry.latin = std::move(latin);
-  entry.status = std::move(status);
-  entry.provenance = u"test";
+  LexiconEntry entry = test_entries::Entry(std::move(code), std::move(arabic), std::move(cyrillic),
+                                           std::move(latin), std::move(status));
   entry.attestedPhrase = phrase;
   return entry;
 }
