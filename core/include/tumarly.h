@@ -41,64 +41,64 @@ typedef struct TumarlyVoicePreview TumarlyVoicePreview;
 
 /* Built from the four built-in lists (lexicon texts); NULL when any is absent, empty, not
  * UTF-8 or not a valid lexicon text. Owned by the caller: free with tumarly_lexicon_destroy. */
-TUMARLY_API TumarlyLexicon *tumarly_lexicon_create(const char *review, const char *source,
-                                                   const char *frequency, const char *xinjiang);
+TUMARLY_API TumarlyLexicon* tumarly_lexicon_create(const char* review, const char* source,
+                                                   const char* frequency, const char* xinjiang);
 /* Frees the handle and everything it owns; NULL is ignored. Lists made from it stay valid. */
-TUMARLY_API void tumarly_lexicon_destroy(TumarlyLexicon *lexicon);
+TUMARLY_API void tumarly_lexicon_destroy(TumarlyLexicon* lexicon);
 /* Replaces the personal words (a lexicon text of at most 2,000 words and 1,048,576 bytes);
  * 1 on success, 0 with nothing changed. The text stays the caller's. */
-TUMARLY_API int tumarly_lexicon_set_personal(TumarlyLexicon *lexicon, const char *personal);
+TUMARLY_API int tumarly_lexicon_set_personal(TumarlyLexicon* lexicon, const char* personal);
 /* The first `limit` built-in (or personal) words containing `query`, as a lexicon text, and
  * the number of all matches in *total. The text is owned by the handle until the next search. */
-TUMARLY_API const char *tumarly_lexicon_search(TumarlyLexicon *lexicon, const char *query,
-                                               int personal, size_t limit, size_t *total);
+TUMARLY_API const char* tumarly_lexicon_search(TumarlyLexicon* lexicon, const char* query,
+                                               int personal, size_t limit, size_t* total);
 /* Loads the phonetic mapping table (the text of phonetic.tsv); 1 on success, 0 keeps the old
  * table. The text stays the caller's. */
-TUMARLY_API int tumarly_mapping_load(TumarlyLexicon *lexicon, const char *mapping);
+TUMARLY_API int tumarly_mapping_load(TumarlyLexicon* lexicon, const char* mapping);
 
 /* ---- Suggestions and learning ---------------------------------------------------------- */
 
 /* Up to five spellings in `script` for a phonetic code, learned ones first when `learning`
  * is set. Owned by the caller: free with tumarly_suggestions_destroy. */
-TUMARLY_API TumarlySuggestions *tumarly_suggest(TumarlyLexicon *lexicon, const char *code,
+TUMARLY_API TumarlySuggestions* tumarly_suggest(TumarlyLexicon* lexicon, const char* code,
                                                 int script, int learning);
 /* As tumarly_suggest, keeping only spellings that begin with the literal units typed
  * (`direct_prefix`, may be NULL). Owned by the caller: free with tumarly_suggestions_destroy. */
-TUMARLY_API TumarlySuggestions *tumarly_suggest_direct(TumarlyLexicon *lexicon, const char *code,
+TUMARLY_API TumarlySuggestions* tumarly_suggest_direct(TumarlyLexicon* lexicon, const char* code,
                                                        int script, int learning,
-                                                       const char *direct_prefix);
+                                                       const char* direct_prefix);
 /* Number of spellings in the list; 0 for NULL. */
-TUMARLY_API size_t tumarly_suggestions_count(const TumarlySuggestions *list);
+TUMARLY_API size_t tumarly_suggestions_count(const TumarlySuggestions* list);
 /* The spelling at `index`, owned by the list; NULL for NULL or an index past the end. */
-TUMARLY_API const char *tumarly_suggestion_text(const TumarlySuggestions *list, size_t index);
+TUMARLY_API const char* tumarly_suggestion_text(const TumarlySuggestions* list, size_t index);
 /* Frees the list and its texts; NULL is ignored. */
-TUMARLY_API void tumarly_suggestions_destroy(TumarlySuggestions *list);
+TUMARLY_API void tumarly_suggestions_destroy(TumarlySuggestions* list);
 /* Learns the choice of entry `index` of a list made with learning by this handle since its
  * last reset, history load or personal words: 1 save the usage history, 2 save the typed
  * words, 0 nothing learned. `threshold` is 3 or 5. The list stays the caller's. */
-TUMARLY_API int tumarly_confirm(TumarlyLexicon *lexicon, const TumarlySuggestions *list,
+TUMARLY_API int tumarly_confirm(TumarlyLexicon* lexicon, const TumarlySuggestions* list,
                                 size_t index, int threshold, int across_scripts);
 /* Counts a word typed letter by letter; 1 when the typed words changed (save them).
  * The texts stay the caller's. */
-TUMARLY_API int tumarly_record_typed_word(TumarlyLexicon *lexicon, const char *code,
-                                          const char *spelling, int script, int threshold,
+TUMARLY_API int tumarly_record_typed_word(TumarlyLexicon* lexicon, const char* code,
+                                          const char* spelling, int script, int threshold,
                                           int across_scripts);
 /* Replaces the typed words with a stored typed-word text; 0 with nothing changed when any
  * line is invalid. The text stays the caller's. */
-TUMARLY_API int tumarly_load_typed_words(TumarlyLexicon *lexicon, const char *text);
+TUMARLY_API int tumarly_load_typed_words(TumarlyLexicon* lexicon, const char* text);
 /* The typed words as their stored text, owned by the handle until the next call. */
-TUMARLY_API const char *tumarly_typed_words(TumarlyLexicon *lexicon);
+TUMARLY_API const char* tumarly_typed_words(TumarlyLexicon* lexicon);
 /* Forgets all usage rows and typed words; lists made before can no longer be confirmed. */
-TUMARLY_API void tumarly_reset_learning(TumarlyLexicon *lexicon);
+TUMARLY_API void tumarly_reset_learning(TumarlyLexicon* lexicon);
 /* Bytes of the stored usage history (80 a row); 0 for NULL. */
-TUMARLY_API size_t tumarly_history_size(const TumarlyLexicon *lexicon);
+TUMARLY_API size_t tumarly_history_size(const TumarlyLexicon* lexicon);
 /* Copies the usage rows into the caller's buffer when `length` equals tumarly_history_size;
  * else 0 and nothing copied. */
-TUMARLY_API int tumarly_history_read(const TumarlyLexicon *lexicon, unsigned char *buffer,
+TUMARLY_API int tumarly_history_read(const TumarlyLexicon* lexicon, unsigned char* buffer,
                                      size_t length);
 /* Replaces the usage rows with stored ones (at most 20,480 bytes) and clears the typed words;
  * 0 with nothing changed for invalid rows. The bytes stay the caller's. */
-TUMARLY_API int tumarly_history_load(TumarlyLexicon *lexicon, const unsigned char *bytes,
+TUMARLY_API int tumarly_history_load(TumarlyLexicon* lexicon, const unsigned char* bytes,
                                      size_t length);
 
 /* ---- Conversion and dictation text ----------------------------------------------------- */
@@ -106,70 +106,68 @@ TUMARLY_API int tumarly_history_load(TumarlyLexicon *lexicon, const unsigned cha
 /* Converts a passage between scripts, keeping web and e-mail addresses as written; NULL for a
  * null argument, text that is not UTF-8, a bad script or no mapping table. Caller frees it
  * with tumarly_conversion_destroy. */
-TUMARLY_API TumarlyConversion *tumarly_convert(TumarlyLexicon *lexicon, const char *text,
+TUMARLY_API TumarlyConversion* tumarly_convert(TumarlyLexicon* lexicon, const char* text,
                                                int source, int target);
 
 /* The converted UTF-8 text; lives as long as the conversion. NULL for NULL. */
-TUMARLY_API const char *tumarly_conversion_text(const TumarlyConversion *conversion);
+TUMARLY_API const char* tumarly_conversion_text(const TumarlyConversion* conversion);
 
 /* Number of places the converted text asks the user to check; 0 for NULL. */
-TUMARLY_API size_t tumarly_conversion_issue_count(const TumarlyConversion *conversion);
+TUMARLY_API size_t tumarly_conversion_issue_count(const TumarlyConversion* conversion);
 
 /* Frees a conversion and its text; NULL does nothing. */
-TUMARLY_API void tumarly_conversion_destroy(TumarlyConversion *conversion);
+TUMARLY_API void tumarly_conversion_destroy(TumarlyConversion* conversion);
 
 /* A dictated Cyrillic transcript (at most 65,536 bytes) drawn in the three scripts; NULL when
  * refused or no mapping table is loaded. Caller frees it with tumarly_voice_preview_destroy. */
-TUMARLY_API TumarlyVoicePreview *tumarly_voice_preview(TumarlyLexicon *lexicon,
-                                                       const char *cyrillic);
+TUMARLY_API TumarlyVoicePreview* tumarly_voice_preview(TumarlyLexicon* lexicon,
+                                                       const char* cyrillic);
 
 /* The preview's UTF-8 text in a script (1 is the transcript unchanged); lives as long as the
  * preview. NULL for NULL or a bad script. */
-TUMARLY_API const char *tumarly_voice_preview_text(const TumarlyVoicePreview *preview,
-                                                   int script);
+TUMARLY_API const char* tumarly_voice_preview_text(const TumarlyVoicePreview* preview, int script);
 
 /* Frees a preview and its texts; NULL does nothing. */
-TUMARLY_API void tumarly_voice_preview_destroy(TumarlyVoicePreview *preview);
+TUMARLY_API void tumarly_voice_preview_destroy(TumarlyVoicePreview* preview);
 
 /* ---- Keyboard presets ------------------------------------------------------------------ */
 
 /* The 47 key-position characters, number row then the three letter rows; static text. */
-TUMARLY_API const char *tumarly_keyboard_keys(void);
+TUMARLY_API const char* tumarly_keyboard_keys(void);
 
 /* macOS virtual key code of a key position, -1 above 46; nothing to free. */
 TUMARLY_API int tumarly_keyboard_mac_key(size_t position);
 
 /* A built-in layout's layer (47 space-separated tokens); static text, NULL for a bad script. */
-TUMARLY_API const char *tumarly_keyboard_layer(int script, int shifted);
+TUMARLY_API const char* tumarly_keyboard_layer(int script, int shifted);
 
 /* A built-in layout's name, language 1 Chinese, 2 Kazakh, else English; static, NULL for a
  * bad script. */
-TUMARLY_API const char *tumarly_keyboard_name(int script, int language);
+TUMARLY_API const char* tumarly_keyboard_name(int script, int language);
 
 /* ---- Release manifest, metrics and word suggestions ------------------------------------ */
 
 /* Reads a release manifest; writes the version and a NUL into the caller's buffer and
  * returns the build number, or 0 when refused (nothing written). */
-TUMARLY_API uint32_t tumarly_parse_release(const unsigned char *manifest, size_t length,
-                                           char *version, size_t capacity);
+TUMARLY_API uint32_t tumarly_parse_release(const unsigned char* manifest, size_t length,
+                                           char* version, size_t capacity);
 
 /* Bytes of the caller-owned counter block: 32 uint32_t. */
 TUMARLY_API size_t tumarly_metrics_size(void);
 
 /* Counts one event in the caller's block; a damaged block or a bad event changes nothing. */
-TUMARLY_API void tumarly_metrics_add(uint32_t *counters, int event, int script);
+TUMARLY_API void tumarly_metrics_add(uint32_t* counters, int event, int script);
 
 /* Writes the one-line JSON report and a NUL into the caller's buffer; returns its length, or
  * 0 when nothing was written. Labels may be NULL. */
-TUMARLY_API size_t tumarly_metrics_report(const uint32_t *counters, int os_major,
-                                          const char *release, const char *dictionary,
-                                          const char *voice_model, char *buffer,
-                                          size_t capacity);
+TUMARLY_API size_t tumarly_metrics_report(const uint32_t* counters, int os_major,
+                                          const char* release, const char* dictionary,
+                                          const char* voice_model, char* buffer, size_t capacity);
 
 /* Writes the one-line JSON word suggestion and a NUL into the caller's buffer; returns its
  * length, or 0 when refused (invalid UTF-8 included) or when it does not fit. */
-TUMARLY_API size_t tumarly_word_suggestion(const char *word, const char *other_spelling,
-                                           const char *public_source, char *buffer,
+TUMARLY_API size_t tumarly_word_suggestion(const char* word, const char* other_spelling,
+                                           const char* public_source, char* buffer,
                                            size_t capacity);
 
 #ifdef __cplusplus
