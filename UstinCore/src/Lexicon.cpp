@@ -9,6 +9,7 @@
 #include "Fields.h"
 #include "KazakhCase.h"
 #include "mapping_kernel/Rules.h"
+#include "mapping_kernel/Table.h"
 #include "tumarly_text/Case.h"
 #include "tumarly_text/CharClass.h"
 #include "tumarly_text/Utf.h"
@@ -25,7 +26,10 @@ bool FieldFits(std::u32string_view field, std::size_t maxUnits) {
   return units >= 1 && units <= maxUnits && std::none_of(field.begin(), field.end(), IsControl);
 }
 
-bool IsCodeScalar(char32_t c) { return (c >= U'a' && c <= U'z') || c == U'\'' || c == U'~'; }
+// A word's code may also hold the apostrophe that keeps two codes apart.
+bool IsCodeScalar(char32_t c) {
+  return mapping_kernel::IsCodeCharacter(c) || c == mapping_kernel::kApostrophe;
+}
 
 bool IsStatus(std::u32string_view status) {
   return status == Lexicon::kReviewed || status == Lexicon::kUser || status == Lexicon::kPending;
@@ -171,15 +175,7 @@ class ResultBuilder {
 }  // namespace
 
 const std::u32string& LexiconEntry::text(Script script) const {
-  switch (script) {
-    case Script::arabic:
-      return arabic;
-    case Script::cyrillic:
-      return cyrillic;
-    case Script::latin:
-      break;
-  }
-  return latin;
+  return mapping_kernel::Spelling(*this, script);
 }
 
 Lexicon::Lexicon(std::u32string_view text) {
