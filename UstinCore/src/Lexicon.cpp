@@ -1,7 +1,5 @@
 #include "ustin/Lexicon.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,20 +56,9 @@ bool IsSeparator(char32_t c) {
   return kSeparators.find(c) != std::u32string_view::npos || text_core::IsWhitespaceOrNewline(c);
 }
 
-// One scalar for one scalar, so that positions in the lowered text stay positions in the
-// composed text ("İ" would otherwise lower to "i" and a combining dot). Latin follows the
-// Kazakh pairs I/ı and İ/i, as the engine reads it.
-char32_t LowerScalar(char32_t c, Script script) {
-  if (script == Script::latin) {
-    if (const char32_t kazakh = mapping_kernel::KazakhLatinLower(c)) return kazakh;
-  }
-  const std::u32string full = text_core::LowerOf(c);
-  return full.size() == 1 ? full[0] : static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
-}
-
 std::u32string LowerScalars(std::u32string_view text, Script script) {
   std::u32string lowered(text);
-  for (char32_t& c : lowered) c = LowerScalar(c, script);
+  for (char32_t& c : lowered) c = kazakh_case::LowerOne(c, script);
   return lowered;
 }
 
