@@ -167,8 +167,7 @@ int main(int argc, char** argv) {
     return kFailed;
   }
 
-  const SourcePackage& spelling =
-      *std::ranges::find(*packages, SourceRole::kSpelling, &SourcePackage::role);
+  const SourcePackage& spelling = wordlists::SpellingPackage(*packages);
   const auto stems = ReadFile(fs::path(spelling.root) / kDictionaryStems);
   const auto affixes = ReadFile(fs::path(spelling.root) / kDictionaryAffixes);
   const auto dictionary = stems && affixes

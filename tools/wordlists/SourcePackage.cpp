@@ -51,4 +51,8 @@ std::optional<std::vector<SourcePackage>> ReadManifest(std::string_view text, st
   return packages;
 }
 
+const SourcePackage& SpellingPackage(const std::vector<SourcePackage>& packages) {
+  return *std::ranges::find(packages, SourceRole::kSpelling, &SourcePackage::role);
+}
+
 }  // namespace wordlists

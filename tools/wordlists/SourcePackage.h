@@ -30,4 +30,7 @@ struct SourcePackage {
 // message in `error`, for a bad line, a repeated package, or not exactly one spelling package.
 std::optional<std::vector<SourcePackage>> ReadManifest(std::string_view text, std::string* error);
 
+// The one spelling package of a list that ReadManifest gave.
+const SourcePackage& SpellingPackage(const std::vector<SourcePackage>& packages);
+
 }  // namespace wordlists

@@ -62,10 +62,6 @@ LexiconEntry Entry(WideText code, WideText cyrillic, WideText provenance, std::u
   return entry;
 }
 
-const SourcePackage& SpellingPackage(const std::vector<SourcePackage>& packages) {
-  return *std::ranges::find(packages, SourceRole::kSpelling, &SourcePackage::role);
-}
-
 std::vector<Attested> AttestCorpus(const SpellingDictionary& dictionary, const WordCounts& counts,
                                    const CodeFor& codeFor) {
   std::vector<Attested> attested;
