@@ -1,5 +1,7 @@
 #include "CandidateBridge/LexiconEntry.h"
 
+#include <utility>
+
 #include "CandidateBridge/CandidateCore.h"
 
 namespace desktop_core {
@@ -14,6 +16,10 @@ const WideText& LexiconEntry::Spelling(Script script) const {
       break;
   }
   return latin;
+}
+
+WideText& LexiconEntry::Spelling(Script script) {
+  return const_cast<WideText&>(std::as_const(*this).Spelling(script));
 }
 
 bool LexiconEntry::Eligible(Script script, bool includeDrafts) const {

@@ -18,10 +18,7 @@ constexpr std::size_t kTypedWordFields = 5;
 LexiconEntry TypedEntry(WideView code, WideView spelling, Script script) {
   LexiconEntry entry;
   entry.code = WideText(code);
-  WideText* field = &entry.latin;
-  if (script == Script::arabic) field = &entry.arabic;
-  if (script == Script::cyrillic) field = &entry.cyrillic;
-  *field = WideText(spelling);
+  entry.Spelling(script) = WideText(spelling);
   entry.status = WideText(kStatusUser);
   entry.provenance = WideText(kTypedProvenance);
   return entry;
