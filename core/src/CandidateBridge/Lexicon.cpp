@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -113,10 +112,6 @@ std::optional<LexiconEntry> ParseWord(WideView line) {
   return entry;
 }
 
-void AppendNumber(WideText& out, std::uint32_t value) {
-  for (char digit : std::to_string(value)) out.push_back(static_cast<char16_t>(digit));
-}
-
 bool SameWord(const LexiconEntry& a, const LexiconEntry& b) {
   return a.status == b.status && a.arabic == b.arabic && a.cyrillic == b.cyrillic;
 }
@@ -183,7 +178,7 @@ WideText Lexicon::Serialize() const {
       out += *field;
       out.push_back(u'\t');
     }
-    AppendNumber(out, entry.priority);
+    candidate_detail::AppendDecimal(out, entry.priority);
     out.push_back(u'\t');
     out.push_back(entry.pinned ? u'1' : u'0');
     out.push_back(u'\n');

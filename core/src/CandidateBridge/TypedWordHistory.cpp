@@ -41,10 +41,6 @@ std::optional<std::uint32_t> Digit(WideView field, char16_t first, char16_t last
   return field[0] - u'0';
 }
 
-void AppendNumber(WideText& text, std::uint32_t value) {
-  for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
-}
-
 }  // namespace
 
 bool TypedWordHistory::RecordOne(WideView code, WideView spelling, Script script,
@@ -178,9 +174,9 @@ bool TypedWordHistory::Load(WideView text) {
 WideText TypedWordHistory::Serialize() const {
   WideText text;
   for (const Word& word : words_) {
-    AppendNumber(text, word.script);
+    candidate_detail::AppendDecimal(text, word.script);
     text.push_back(u'\t');
-    AppendNumber(text, word.count);
+    candidate_detail::AppendDecimal(text, word.count);
     text.push_back(u'\t');
     text.push_back(word.learned ? u'1' : u'0');
     text.push_back(u'\t');
