@@ -50,7 +50,6 @@ std::optional<bool> ParsePinned(WideView field) {
   return std::nullopt;
 }
 
-// One word line, checked field by field; nothing when any field breaks the format.
 // The TAB-separated fields of a line, without allocating; more than kMaxLexiconFields
 // counts as too many.
 class LineFields {
@@ -75,6 +74,7 @@ class LineFields {
   std::size_t count_ = 0;
 };
 
+// One word line, checked field by field; nothing when any field breaks the format.
 std::optional<LexiconEntry> ParseWord(WideView line) {
   const LineFields fields(line);
   if (fields.size() < kMinLexiconFields || fields.size() > kMaxLexiconFields) return std::nullopt;
