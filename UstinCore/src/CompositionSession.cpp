@@ -94,7 +94,7 @@ void CompositionSession::boundary(std::u32string_view text) {
   const Draft* draft = focusedDraft();
   const Script script = draft != nullptr ? draft->script : script_;
   std::u32string piece = draft != nullptr ? draft->rendered : std::u32string();
-  piece += localizePunctuation(std::u32string(text), script);
+  piece += localizePunctuation(text, script);
   if (editor_.insert(piece, *document_) && draft != nullptr) store(*document_, std::nullopt);
 }
 

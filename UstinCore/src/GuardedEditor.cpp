@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "ustin/Types.h"
+
 namespace ustin {
 namespace {
 
@@ -14,7 +16,7 @@ namespace {
 std::u16string WithoutLastGrapheme(const std::u16string& text) {
   if (text.empty()) return text;
   UErrorCode status = U_ZERO_ERROR;
-  icu::LocalUBreakIteratorPointer breaks(ubrk_open(UBRK_CHARACTER, "en_US_POSIX", text.data(),
+  icu::LocalUBreakIteratorPointer breaks(ubrk_open(UBRK_CHARACTER, invariantLocale, text.data(),
                                                    static_cast<int32_t>(text.size()), &status));
   if (U_FAILURE(status)) {
     // Without break data, at least never split a surrogate pair.

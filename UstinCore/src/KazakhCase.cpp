@@ -1,5 +1,7 @@
 #include "KazakhCase.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 #include "mapping_kernel/Rules.h"
@@ -39,6 +41,15 @@ std::u32string Upper(std::u32string_view text, Script script) {
     if (const char32_t upper = mapping_kernel::KazakhLatinUpper(c)) c = upper;
   }
   return text_core::ToUpper(kazakh);
+}
+
+char32_t LowerOne(char32_t scalar, Script script) {
+  if (script == Script::latin) {
+    if (const char32_t lower = mapping_kernel::KazakhLatinLower(scalar)) return lower;
+  }
+  const std::u32string full = text_core::LowerOf(scalar);
+  return full.size() == 1 ? full[0]
+                          : static_cast<char32_t>(u_tolower(static_cast<UChar32>(scalar)));
 }
 
 void AppendLower(char32_t scalar, Script script, std::u32string& out) {

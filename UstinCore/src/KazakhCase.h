@@ -15,6 +15,10 @@ bool IsCapital(char32_t scalar);
 std::u32string UpperFirst(std::u32string_view text, Script script);
 std::u32string Upper(std::u32string_view text, Script script);
 
+// The lower case of one scalar as one scalar, so that positions in lowered text stay
+// positions in the text ("İ" would otherwise lower to "i" and a combining dot).
+char32_t LowerOne(char32_t scalar, Script script);
+
 // The lower case of one scalar appended to `out`.
 void AppendLower(char32_t scalar, Script script, std::u32string& out);
 

@@ -1,7 +1,5 @@
 #include "ustin/Lexicon.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +7,7 @@
 #include "Fields.h"
 #include "KazakhCase.h"
 #include "mapping_kernel/Rules.h"
+#include "mapping_kernel/Table.h"
 #include "tumarly_text/Case.h"
 #include "tumarly_text/CharClass.h"
 #include "tumarly_text/Utf.h"
@@ -25,7 +24,10 @@ bool FieldFits(std::u32string_view field, std::size_t maxUnits) {
   return units >= 1 && units <= maxUnits && std::none_of(field.begin(), field.end(), IsControl);
 }
 
-bool IsCodeScalar(char32_t c) { return (c >= U'a' && c <= U'z') || c == U'\'' || c == U'~'; }
+// A word's code may also hold the apostrophe that keeps two codes apart.
+bool IsCodeScalar(char32_t c) {
+  return mapping_kernel::IsCodeCharacter(c) || c == mapping_kernel::kApostrophe;
+}
 
 bool IsStatus(std::u32string_view status) {
   return status == Lexicon::kReviewed || status == Lexicon::kUser || status == Lexicon::kPending;
@@ -54,20 +56,9 @@ bool IsSeparator(char32_t c) {
   return kSeparators.find(c) != std::u32string_view::npos || text_core::IsWhitespaceOrNewline(c);
 }
 
-// One scalar for one scalar, so that positions in the lowered text stay positions in the
-// composed text ("İ" would otherwise lower to "i" and a combining dot). Latin follows the
-// Kazakh pairs I/ı and İ/i, as the engine reads it.
-char32_t LowerScalar(char32_t c, Script script) {
-  if (script == Script::latin) {
-    if (const char32_t kazakh = mapping_kernel::KazakhLatinLower(c)) return kazakh;
-  }
-  const std::u32string full = text_core::LowerOf(c);
-  return full.size() == 1 ? full[0] : static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
-}
-
 std::u32string LowerScalars(std::u32string_view text, Script script) {
   std::u32string lowered(text);
-  for (char32_t& c : lowered) c = LowerScalar(c, script);
+  for (char32_t& c : lowered) c = kazakh_case::LowerOne(c, script);
   return lowered;
 }
 
@@ -171,15 +162,7 @@ class ResultBuilder {
 }  // namespace
 
 const std::u32string& LexiconEntry::text(Script script) const {
-  switch (script) {
-    case Script::arabic:
-      return arabic;
-    case Script::cyrillic:
-      return cyrillic;
-    case Script::latin:
-      break;
-  }
-  return latin;
+  return mapping_kernel::Spelling(*this, script);
 }
 
 Lexicon::Lexicon(std::u32string_view text) {

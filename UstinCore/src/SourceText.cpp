@@ -72,7 +72,7 @@ SourceView SourceText::view(std::u32string_view text, Script script) const {
   result.boundaries.push_back(0);
   std::size_t i = 0;
   while (i < text.size()) {
-    if (i + 1 < text.size() && !pairs_.empty()) {
+    if (i + 1 < text.size()) {
       const auto found = pairs_.find(Pair{script, text[i], text[i + 1]});
       const bool markFollows = i + 2 < text.size() && combiningMark(text[i + 2]);
       if (found != pairs_.end() && !markFollows) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
 #include "LanguageFixture.h"
 #include "ustin/LanguageDataHolder.h"
 
@@ -15,12 +16,7 @@ using testing::kSessionWords;
 using testing::TempFolder;
 
 std::string LoadError(const fs::path& folder) {
-  try {
-    LanguageData data(folder);
-  } catch (const LinguisticError& error) {
-    return error.what();
-  }
-  return "loaded";
+  return testing::MessageOf([&] { LanguageData{folder}; }, "loaded");
 }
 
 TEST(LanguageData, TheShippedBundleLoadsAndItsWordsAgreeWithItsTable) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ErrorMessage.h"
+
 namespace ustin {
 namespace {
 
@@ -12,12 +14,7 @@ std::u32string Row(std::u32string code, std::u32string status = U"reviewed") {
 }
 
 std::string RefusalOf(const std::u32string& text) {
-  try {
-    Lexicon lexicon(text);
-  } catch (const LinguisticError& error) {
-    return error.what();
-  }
-  return "accepted";
+  return testing::MessageOf([&] { Lexicon{text}; }, "accepted");
 }
 
 TEST(LexiconReader, ReadsSixColumnsInOrder) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
 #include "ustin/MappingEngine.h"
 
 namespace {
@@ -10,12 +11,7 @@ constexpr std::u32string_view kPairs = U"LATIN\t61\t308\tE4\n";
 constexpr std::u32string_view kRows = U"a\tа\ta\tا\nsh\tш\tş\tش\ns\tс\ts\tس\nh\tһ\th\tھ\n";
 
 std::string Refusal(std::u32string_view mapping, std::u32string_view pairs = kPairs) {
-  try {
-    ustin::MappingEngine engine(mapping, pairs);
-  } catch (const ustin::LinguisticError& error) {
-    return error.what();
-  }
-  return "accepted";
+  return ustin::testing::MessageOf([&] { ustin::MappingEngine{mapping, pairs}; }, "accepted");
 }
 
 TEST(MappingEngineLoad, RefusesBadRowsWithoutALineNumber) {

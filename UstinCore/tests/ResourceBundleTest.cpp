@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
 #include "TempFolder.h"
 #include "ustin/Types.h"
 
@@ -12,12 +13,7 @@ namespace fs = std::filesystem;
 using testing::TempFolder;
 
 std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const LinguisticError& error) {
-    return error.what();
-  }
-  return "no error";
+  return testing::MessageOf(action, "no error");
 }
 
 TEST(ResourceBundle, TheFirstFolderHoldingABundleWins) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ErrorMessage.h"
 #include "ustin/SourceText.h"
 
 namespace {
@@ -7,12 +8,7 @@ namespace {
 using ustin::Script;
 
 std::string Refusal(std::u32string_view resource) {
-  try {
-    ustin::SourceText text(resource);
-  } catch (const ustin::LinguisticError& error) {
-    return error.what();
-  }
-  return "accepted";
+  return ustin::testing::MessageOf([&] { ustin::SourceText{resource}; }, "accepted");
 }
 
 TEST(SourceText, RefusesEveryBadResourceWhole) {

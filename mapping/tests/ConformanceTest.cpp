@@ -18,6 +18,7 @@ constexpr std::u32string_view kTable =
     U"a\tа\ta\tا\n"
     U"ae\tә\tä\tا\n"
     U"b\tб\tb\tب\n"
+    U"c\tц\tts\tتس\n"
     U"ch\tч\tch\tچ\n"
     U"e\tе\te\tە\n"
     U"h\tһ\th\tھ\n"
@@ -143,6 +144,8 @@ const Case kCases[] = {
     {Step::convert, U",;?", L, A, U"\u060C\u061B\u061F", kSame, "punctuation to Arabic"},
     {Step::convert, U"Чай ЧАЙ Ялта", C, L, U"Chai CHAİ İalta [0,4:Чай] [5,4:ЧАЙ]", kSame,
      "capitals from Cyrillic: title case in a word with lower case, else capitals"},
+    {Step::convert, U"Цела ЦЕЛА", C, L, U"Tsela TSELA [0,5:Цела] [6,5:ЦЕЛА]", kSame,
+     "title case also where one letter is spelled with two"},
     {Step::convert, U"Ілім Ине", C, L, U"Ilım İne [5,3:Ине]", kSame,
      "Kazakh Latin capitals of і and и"},
     {Step::convert, U"Ilım İne ILIM", L, C, U"Ілім Ине ІЛІМ [5,3:İne]", kSame,

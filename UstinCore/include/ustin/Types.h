@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tumarly_text/Case.h"
 #include "tumarly_text/Script.h"
 
 // The core module's shared text types. All its text is Unicode scalars.
@@ -16,7 +17,7 @@ namespace ustin {
 using Script = text_core::Script;
 
 // Every case mapping of the module uses this fixed locale, never the user's.
-inline constexpr const char* invariantLocale = "en_US_POSIX";
+inline constexpr const char* invariantLocale = text_core::kInvariantLocale;
 
 // The composition mode of a composition session.
 enum class InputMode { phonetic, direct, literal };

@@ -31,6 +31,29 @@ struct WordReading {
   std::vector<bool> literal;   // per token: copied as read, never looked up as a code
   bool flagged = false;        // the word gets an issue
   bool doubtful = false;       // a literal token or an ambiguous choice
+  bool titleCase = false;      // the source word holds a lower-case letter
+};
+
+// In a word with lower-case letters a capital raises only the first letter of its spelling,
+// also where one code letter is spelled with more ("Ц" gives "Ts", not "TS").
+template <typename Rules>
+class TitleCaseRules {
+ public:
+  using String = typename Rules::String;
+  using View = typename Rules::View;
+
+  explicit TitleCaseRules(const Rules& rules) : rules_(rules) {}
+
+  void LookupKey(View token, String& key) const { rules_.LookupKey(token, key); }
+  String ApplyCase(View rendered, Script script, View typed) const {
+    if (rendered.empty()) return String(rendered);
+    String cased = rules_.ApplyCase(rendered.substr(0, 1), script, typed);
+    cased += rendered.substr(1);
+    return cased;
+  }
+
+ private:
+  const Rules& rules_;
 };
 
 template <typename Rules, typename Row>
@@ -105,8 +128,7 @@ class WordConverter {
     }
     starts.push_back(lowered.size());
 
-    bool wordHasLowerCase = false;
-    for (Char c : word) wordHasLowerCase = wordHasLowerCase || IsLowerCaseLetter(c);
+    for (Char c : word) reading.titleCase = reading.titleCase || IsLowerCaseLetter(c);
 
     std::vector<const Candidate*> found;
     std::size_t m = 0;
@@ -138,7 +160,7 @@ class WordConverter {
         reading.flagged = true;
       }
       reading.tokens.push_back(
-          CasedCode(*chosen->code, View(matching).substr(m, best), wordHasLowerCase));
+          CasedCode(*chosen->code, View(matching).substr(m, best), reading.titleCase));
       reading.literal.push_back(false);
       m += best;
     }
@@ -155,6 +177,11 @@ class WordConverter {
   // A letter no spelling covers may still be a code ("x" read from Latin), so literal tokens
   // are copied between the runs of codes rather than drawn.
   String Draw(const WordReading<String>& reading) const {
+    const TitleCaseRules<Rules> titleCase(rules_);
+    const auto render = [&](const std::vector<String>& run) {
+      return reading.titleCase ? RenderTokens(run, target_, table_, titleCase)
+                               : RenderTokens(run, target_, table_, rules_);
+    };
     String drawn;
     std::vector<String> run;
     for (std::size_t k = 0; k < reading.tokens.size(); ++k) {
@@ -162,11 +189,11 @@ class WordConverter {
         run.push_back(reading.tokens[k]);
         continue;
       }
-      drawn += RenderTokens(run, target_, table_, rules_);
+      drawn += render(run);
       run.clear();
       drawn += reading.tokens[k];
     }
-    drawn += RenderTokens(run, target_, table_, rules_);
+    drawn += render(run);
     return drawn;
   }
 
@@ -241,10 +268,10 @@ class WordConverter {
 
   // A capital at the start of the matched letters raises the code: only its first letter
   // when the word holds lower-case letters, all of it in a word of capitals.
-  String CasedCode(const String& code, View matched, bool wordHasLowerCase) const {
+  String CasedCode(const String& code, View matched, bool titleCase) const {
     String cased = code;
     if (!rules_.StartsWithCapital(matched, source_)) return cased;
-    for (std::size_t i = 0; i < cased.size() && (i == 0 || !wordHasLowerCase); ++i) {
+    for (std::size_t i = 0; i < cased.size() && (i == 0 || !titleCase); ++i) {
       if (cased[i] >= U'a' && cased[i] <= U'z') cased[i] = static_cast<Char>(cased[i] - 0x20);
     }
     return cased;
