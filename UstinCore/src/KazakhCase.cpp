@@ -17,7 +17,7 @@ std::u32string UpperOne(char32_t scalar, Script script) {
     if (const char32_t upper = mapping_kernel::KazakhLatinUpper(scalar)) return {upper};
   }
   if (IsAscii(scalar)) {
-    return {scalar >= U'a' && scalar <= U'z' ? scalar - 0x20 : scalar};
+    return {mapping_kernel::AsciiUpper(scalar)};
   }
   return text_core::UpperOf(scalar);
 }
@@ -25,7 +25,7 @@ std::u32string UpperOne(char32_t scalar, Script script) {
 }  // namespace
 
 bool IsCapital(char32_t scalar) {
-  if (IsAscii(scalar)) return scalar >= U'A' && scalar <= U'Z';
+  if (IsAscii(scalar)) return mapping_kernel::IsAsciiCapital(scalar);
   return text_core::LowerOf(scalar) != std::u32string(1, scalar);
 }
 
@@ -60,7 +60,7 @@ void AppendLower(char32_t scalar, Script script, std::u32string& out) {
     }
   }
   if (IsAscii(scalar)) {
-    out.push_back(scalar >= U'A' && scalar <= U'Z' ? scalar + 0x20 : scalar);
+    out.push_back(mapping_kernel::AsciiLower(scalar));
     return;
   }
   out += text_core::LowerOf(scalar);
@@ -69,7 +69,7 @@ void AppendLower(char32_t scalar, Script script, std::u32string& out) {
 void LowerToken(std::u32string_view token, std::u32string& out) {
   out.clear();
   if (std::all_of(token.begin(), token.end(), IsAscii)) {
-    for (char32_t c : token) out.push_back(c >= U'A' && c <= U'Z' ? c + 0x20 : c);
+    for (char32_t c : token) out.push_back(mapping_kernel::AsciiLower(c));
     return;
   }
   out = text_core::ToLower(token);

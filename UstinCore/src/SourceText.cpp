@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Fields.h"
+#include "tumarly_text/Utf.h"
 
 namespace ustin {
 namespace {
@@ -36,7 +37,8 @@ std::optional<char32_t> ScalarField(std::u32string_view field) {
     value = value * 16 + static_cast<std::uint64_t>(digit);
     if (value > UINT32_MAX) return std::nullopt;
   }
-  if (value > kMaxScalar || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+  if (value > kMaxScalar || text_core::IsSurrogate(static_cast<char32_t>(value)))
+    return std::nullopt;
   return static_cast<char32_t>(value);
 }
 

@@ -78,6 +78,7 @@ TEST(SpellingDictionary, RefusesAffixFilesWithRulesItWouldMisread) {
       {"PFX A Y 1\nPFX A 0 қай .\n", "prefix rules"},
       {"SFX A N 1\nSFX A 0 лар/B .\n", "continuation classes"},
       {"SFX A N 2\nSFX A 0 лар .\nSFX B N 1\n", "fewer rules than the header says"},
+      {"SFX A N 2\nSFX A 0 лар .\n", "the file ends before the rules the header counts"},
       {"SFX AB N 1\nSFX AB 0 лар .\n", "long flags"},
       {"SFX A N 1\nSFX A 0 лар [аоу\n", "unclosed condition"},
       {"COMPOUNDMIN 2\n", "compounding"},

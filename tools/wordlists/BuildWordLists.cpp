@@ -68,7 +68,10 @@ bool WriteFile(const fs::path& path, std::string_view bytes) {
   const fs::path temporary = path.string() + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // The last bytes reach the disk only at close, which can fail as well.
+    out.close();
+    if (!out) return false;
   }
   std::error_code error;
   fs::rename(temporary, path, error);

@@ -143,6 +143,11 @@ bool SpellingDictionary::ReadAffixes(std::string_view aff, std::string* error) {
     }
     suffixes_.push_back(std::move(suffix));
   }
+  // A cut-off file would lose the forms of its last flag without a word said.
+  if (rulesAhead != 0) {
+    *error = LineMessage("suffix rules missing", lines.size());
+    return false;
+  }
   return true;
 }
 

@@ -35,6 +35,14 @@ inline constexpr std::array<VowelPair, 4> kVowelPairs = {
 inline constexpr std::u32string_view kIssueReason =
     U"字母对应有歧义、外来词或旧编码；请核对 / Тексеріңіз";
 
+// Codes are ASCII; their case changes need no Unicode tables.
+inline constexpr char32_t kAsciiCaseOffset = U'a' - U'A';
+constexpr bool IsAsciiCapital(char32_t c) { return c >= U'A' && c <= U'Z'; }
+constexpr char32_t AsciiUpper(char32_t c) {
+  return c >= U'a' && c <= U'z' ? c - kAsciiCaseOffset : c;
+}
+constexpr char32_t AsciiLower(char32_t c) { return IsAsciiCapital(c) ? c + kAsciiCaseOffset : c; }
+
 // A code is 1 to kMaxCodeLength of "a".."z" and "~".
 constexpr bool IsCodeCharacter(char32_t c) { return (c >= U'a' && c <= U'z') || c == U'~'; }
 

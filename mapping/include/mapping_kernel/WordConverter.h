@@ -272,7 +272,7 @@ class WordConverter {
     String cased = code;
     if (!rules_.StartsWithCapital(matched, source_)) return cased;
     for (std::size_t i = 0; i < cased.size() && (i == 0 || !titleCase); ++i) {
-      if (cased[i] >= U'a' && cased[i] <= U'z') cased[i] = static_cast<Char>(cased[i] - 0x20);
+      cased[i] = static_cast<Char>(AsciiUpper(cased[i]));
     }
     return cased;
   }
