@@ -5,10 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "KazakhBenchLexicon.h"
+#include "ShippedData.h"
 #include "tumarly.h"
 
 namespace bench_lexicon {
@@ -35,10 +33,7 @@ inline TumarlyLexicon* Create(const Texts& texts) {
 }
 
 inline void LoadMappingTable(TumarlyLexicon* lexicon) {
-  std::ifstream file(TUMARLY_SOURCE_DIR "/resources/Dictionary/phonetic.tsv");
-  std::stringstream table;
-  table << file.rdbuf();
-  tumarly_mapping_load(lexicon, table.str().c_str());
+  tumarly_mapping_load(lexicon, bench_shipped::ReadResource("phonetic.tsv").c_str());
 }
 
 // Learning as a long-time user has it: every usage row and typed word in use.

@@ -3,33 +3,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
+#include "ShippedData.h"
 #include "tumarly.h"
 
 namespace {
+
+using bench_shipped::ReadResource;
 
 constexpr std::size_t kPageUnits = 8'192;       // a long page in the script converter
 constexpr std::size_t kLongTextBytes = 65'536;  // the longest text the converter takes at once
 constexpr std::size_t kDictationUnits = 6'000;  // about six minutes of dictation
 constexpr std::size_t kPersonalWords = 2'000;   // as many as a personal dictionary holds
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    std::cerr << "cannot read " << path << '\n';
-    std::exit(1);
-  }
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::string Resource(const char* name) {
-  return ReadFile(std::string(TUMARLY_SOURCE_DIR "/resources/Dictionary/") + name);
-}
 
 // UTF-16 units of UTF-8 text holding no supplementary characters.
 std::size_t Units(const std::string& utf8) {
@@ -40,7 +28,8 @@ std::size_t Units(const std::string& utf8) {
 
 // Everyday prose repeated word by word until the next word would pass either limit.
 std::string Prose(std::size_t maxUnits, std::size_t maxBytes) {
-  std::string passage = ReadFile(TUMARLY_SOURCE_DIR "/core/tests/testdata/passage-cyrillic.txt");
+  std::string passage =
+      bench_shipped::ReadFile(TUMARLY_SOURCE_DIR "/core/tests/testdata/passage-cyrillic.txt");
   for (char& c : passage) {
     if (c == '\n') c = ' ';
   }
@@ -62,10 +51,10 @@ std::string Prose(std::size_t maxUnits, std::size_t maxBytes) {
 TumarlyLexicon* BuiltInLexicon() {
   static TumarlyLexicon* lexicon = [] {
     TumarlyLexicon* created = tumarly_lexicon_create(
-        Resource("review-words.tsv").c_str(), Resource("source-words.tsv").c_str(),
-        Resource("frequency-words.tsv").c_str(), Resource("xinjiang-words.tsv").c_str());
+        ReadResource("review-words.tsv").c_str(), ReadResource("source-words.tsv").c_str(),
+        ReadResource("frequency-words.tsv").c_str(), ReadResource("xinjiang-words.tsv").c_str());
     if (created == nullptr ||
-        tumarly_mapping_load(created, Resource("phonetic.tsv").c_str()) != 1) {
+        tumarly_mapping_load(created, ReadResource("phonetic.tsv").c_str()) != 1) {
       std::cerr << "the built-in lexicon or the mapping table did not load\n";
       std::exit(1);
     }
@@ -85,7 +74,7 @@ std::string Spelled(TumarlyLexicon* lexicon, const std::string& cyrillic, int ta
 // meets lexicon words at almost every word of the prose.
 std::string PersonalWords(TumarlyLexicon* lexicon) {
   std::string personal = "# KZLEXICON 2: code\tarabic\tcyrillic\tlatin-draft\tstatus\tprovenance\n";
-  std::istringstream lines(Resource("frequency-words.tsv"));
+  std::istringstream lines(ReadResource("frequency-words.tsv"));
   std::size_t count = 0;
   for (std::string line; count < kPersonalWords && std::getline(lines, line);) {
     if (line.empty() || line[0] == '#') continue;
@@ -104,10 +93,10 @@ std::string PersonalWords(TumarlyLexicon* lexicon) {
 TumarlyLexicon* LexiconWithPersonalWords() {
   static TumarlyLexicon* lexicon = [] {
     TumarlyLexicon* created = tumarly_lexicon_create(
-        Resource("review-words.tsv").c_str(), Resource("source-words.tsv").c_str(),
-        Resource("frequency-words.tsv").c_str(), Resource("xinjiang-words.tsv").c_str());
+        ReadResource("review-words.tsv").c_str(), ReadResource("source-words.tsv").c_str(),
+        ReadResource("frequency-words.tsv").c_str(), ReadResource("xinjiang-words.tsv").c_str());
     if (created == nullptr ||
-        tumarly_mapping_load(created, Resource("phonetic.tsv").c_str()) != 1 ||
+        tumarly_mapping_load(created, ReadResource("phonetic.tsv").c_str()) != 1 ||
         tumarly_lexicon_set_personal(created, PersonalWords(created).c_str()) != 1) {
       std::cerr << "the lexicon with personal words did not load\n";
       std::exit(1);

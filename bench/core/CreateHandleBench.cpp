@@ -2,25 +2,18 @@
 // start (target: at most 150 ms), and loading the mapping table into it.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "ShippedData.h"
 #include "tumarly.h"
 
 namespace {
 
+using bench_shipped::ReadResource;
+
 struct ShippedLists {
   std::string review, source, frequency, xinjiang, phonetic;
 };
-
-std::string ReadResource(const std::string& name) {
-  std::ifstream in(std::string(TUMARLY_SOURCE_DIR "/resources/Dictionary/") + name,
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 const ShippedLists& Lists() {
   static const ShippedLists lists = {

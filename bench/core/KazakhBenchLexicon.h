@@ -15,6 +15,7 @@
 #include "CandidateBridge/CandidatePlatform.h"
 #include "CandidateBridge/Lexicon.h"
 #include "MappingCore/MappingEngine.h"
+#include "ShippedData.h"
 #include "tumarly_text/Utf.h"
 
 namespace bench_lexicon {
@@ -34,19 +35,9 @@ struct Word {
   std::u16string code, arabic, cyrillic, latin;
 };
 
-inline const desktop_core::MappingEngine& ShippedTable() {
-  static const desktop_core::MappingEngine engine = [] {
-    desktop_core::MappingEngine loaded;
-    std::ifstream file(TUMARLY_SOURCE_DIR "/resources/Dictionary/phonetic.tsv");
-    loaded.LoadStream(file, nullptr);
-    return loaded;
-  }();
-  return engine;
-}
-
 // The word's code from the shipped mapping table, and its other spellings drawn from it.
 inline std::optional<Word> Spelled(const std::u16string& cyrillic) {
-  const desktop_core::MappingEngine& table = ShippedTable();
+  const desktop_core::MappingEngine& table = bench_shipped::Engine();
   const std::optional<std::u16string> code = table.CodeFor(cyrillic);
   if (!code || code->empty() || code->size() > 64) return std::nullopt;
   return Word{*code, table.Render(*code, desktop_core::Script::arabic), cyrillic,
@@ -59,7 +50,7 @@ inline std::optional<std::vector<Word>> LoadWords() {
   if (!file) return std::nullopt;
   std::string line;
   std::getline(file, line);  // the word count
-  if (!ShippedTable().HasTable()) return std::nullopt;
+  if (!bench_shipped::Engine().HasTable()) return std::nullopt;
   std::vector<Word> words;
   std::set<std::u16string> codes;
   while (std::getline(file, line)) {

@@ -1,10 +1,8 @@
 // Converting a long Cyrillic passage through the core library's mapping engine, both ways.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "MappingCore/MappingEngine.h"
+#include "ShippedData.h"
 #include "tumarly_text/Utf.h"
 
 namespace {
@@ -20,17 +18,6 @@ constexpr std::u16string_view kParagraph =
     u"мен жаңа піскен нан қояды. Мен мектепте оқимын, сабақтан кейін кітап оқығанды жақсы "
     u"көремін. Қыста күн суық болады, алайда үйіміз жылы. ";
 
-const desktop_core::MappingEngine& Engine() {
-  static const desktop_core::MappingEngine engine = [] {
-    std::ifstream file(std::string(TUMARLY_SOURCE_DIR) + "/resources/Dictionary/phonetic.tsv",
-                       std::ios::binary);
-    desktop_core::MappingEngine loaded;
-    loaded.LoadStream(file, nullptr);
-    return loaded;
-  }();
-  return engine;
-}
-
 WideText Passage() {
   WideText passage;
   while (passage.size() < kPassageLength) passage += kParagraph;
@@ -39,7 +26,7 @@ WideText Passage() {
 }
 
 void BM_Convert(benchmark::State& state, Script target, bool back) {
-  const desktop_core::MappingEngine& engine = Engine();
+  const desktop_core::MappingEngine& engine = bench_shipped::Engine();
   WideText text = Passage();
   Script source = Script::cyrillic;
   if (back) {

@@ -2,25 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ShippedData.h"
 #include "tumarly.h"
 
 namespace {
 
 constexpr const char* kHeader =
     "# KZLEXICON 2: code\tarabic\tcyrillic\tlatin-draft\tstatus\tprovenance\tpriority\tpinned\n";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 struct LexiconDeleter {
   void operator()(TumarlyLexicon* lexicon) const { tumarly_lexicon_destroy(lexicon); }
@@ -40,11 +34,10 @@ LexiconPtr EmptyLexicon() {
 }
 
 LexiconPtr BuiltInLexicon() {
-  const std::string folder = TUMARLY_SOURCE_DIR "/resources/Dictionary/";
-  return LexiconPtr(tumarly_lexicon_create(ReadFile(folder + "review-words.tsv").c_str(),
-                                           ReadFile(folder + "source-words.tsv").c_str(),
-                                           ReadFile(folder + "frequency-words.tsv").c_str(),
-                                           ReadFile(folder + "xinjiang-words.tsv").c_str()));
+  using shipped_data::ReadResource;
+  return LexiconPtr(tumarly_lexicon_create(
+      ReadResource("review-words.tsv").c_str(), ReadResource("source-words.tsv").c_str(),
+      ReadResource("frequency-words.tsv").c_str(), ReadResource("xinjiang-words.tsv").c_str()));
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -55,7 +48,7 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 LexiconPtr WithTable(LexiconPtr lexicon) {
-  const std::string table = ReadFile(TUMARLY_SOURCE_DIR "/resources/Dictionary/phonetic.tsv");
+  const std::string table = shipped_data::ReadResource("phonetic.tsv");
   EXPECT_EQ(tumarly_mapping_load(lexicon.get(), table.c_str()), 1);
   return lexicon;
 }
@@ -127,7 +120,7 @@ TEST(FlatConversion, FollowsThePersonalWordsOfTheMoment) {
 TEST(FlatConversion, AnEverydayPassageReadsAsCheckedByHand) {
   const LexiconPtr lexicon = WithTable(BuiltInLexicon());
   ASSERT_NE(lexicon, nullptr);
-  const std::string cyrillic = ReadFile(TUMARLY_TESTDATA_DIR "/passage-cyrillic.txt");
+  const std::string cyrillic = shipped_data::ReadFile(TUMARLY_TESTDATA_DIR "/passage-cyrillic.txt");
   const std::vector<std::string> source = Words(cyrillic);
   ASSERT_GT(source.size(), 60u);
   for (const auto& [target, fixture] :
@@ -135,7 +128,7 @@ TEST(FlatConversion, AnEverydayPassageReadsAsCheckedByHand) {
     const std::string converted = Converted(lexicon.get(), cyrillic, 1, target);
     const std::vector<std::string> words = Words(converted);
     const std::vector<std::string> expected =
-        Words(ReadFile(std::string(TUMARLY_TESTDATA_DIR "/") + fixture));
+        Words(shipped_data::ReadFile(std::string(TUMARLY_TESTDATA_DIR "/") + fixture));
     ASSERT_EQ(words.size(), expected.size()) << converted;
     for (std::size_t i = 0; i < words.size(); ++i) {
       EXPECT_EQ(words[i], expected[i]) << source[i] << " in script " << target;

@@ -94,6 +94,9 @@ TEST(ProductMetrics, ReportLineByteForByte) {
       {15, std::string(40, '1') + " x",
        "\"os_major\":15,\"release\":\"" + std::string(40, '1') + "\"",
        "what follows the 40th character is not examined"},
+      {15, std::string(40, '1') + "\xFF",
+       "\"os_major\":15,\"release\":\"" + std::string(40, '1') + "\"",
+       "not even a byte that is not UTF-8"},
   };
   for (const Case& c : cases) {
     const std::string line = Report(counters, c.osMajor, c.release.c_str(), "d", "v");

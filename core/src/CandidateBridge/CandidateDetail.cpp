@@ -1,5 +1,7 @@
 #include "CandidateBridge/CandidateDetail.h"
 
+#include <string>
+
 #include "tumarly_text/Utf.h"
 
 namespace candidate_detail {
@@ -31,6 +33,10 @@ bool Field(desktop_core::WideView text, std::size_t maximum, bool emptyAllowed) 
     }
   }
   return true;
+}
+
+void AppendDecimal(desktop_core::WideText& out, std::uint64_t value) {
+  for (char digit : std::to_string(value)) out.push_back(static_cast<char16_t>(digit));
 }
 
 }  // namespace candidate_detail

@@ -19,13 +19,6 @@ constexpr char16_t kPhraseSpace = u' ';
 
 static_assert(kMaxLearnedSpellingUnits <= candidate_platform::kMaxClassifiedUnits);
 
-bool HasCombiningMark(WideView text) {
-  for (char16_t unit : text) {
-    if (unit >= 0x300 && unit <= 0x36F) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::uint32_t CandidateLearningSpelling(const desktop_core::LexiconEntry& entry, Script script,
@@ -35,7 +28,7 @@ std::uint32_t CandidateLearningSpelling(const desktop_core::LexiconEntry& entry,
   if (spelling.size() > kMaxLearnedSpellingUnits) return 0;
   // A decomposed letter must hash like the precomposed one the user sees.
   WideText composed;
-  if (script != Script::arabic && HasCombiningMark(spelling)) {
+  if (script != Script::arabic && source_text::HasCombiningMark(spelling)) {
     composed = source_text::ForMatching(spelling, script).text;
     spelling = composed;
   }

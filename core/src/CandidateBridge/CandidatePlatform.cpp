@@ -1,5 +1,6 @@
 #include "CandidateBridge/CandidatePlatform.h"
 
+#include "CandidateBridge/CandidateDetail.h"
 #include "CandidateBridge/TextPlatform.h"
 #include "tumarly_text/CharClass.h"
 
@@ -26,7 +27,7 @@ bool ClassifyLetters(const char16_t* units, std::size_t count, bool* flags) {
 
 desktop_core::WideText InvalidLexiconRow(std::size_t line) {
   desktop_core::WideText message = u"Invalid lexicon row ";
-  for (char c : std::to_string(line)) message.push_back(static_cast<char16_t>(c));
+  candidate_detail::AppendDecimal(message, line);
   return message;
 }
 

@@ -5,7 +5,6 @@
 #include <numeric>
 
 #include "CandidateBridge/CandidateCore.h"
-#include "CandidateBridge/CandidatePlatform.h"
 #include "CandidateBridge/SourceText.h"
 
 namespace desktop_core {
@@ -15,8 +14,7 @@ ConversionCandidates::ConversionCandidates(const Lexicon& lexicon, Script source
   for (const LexiconEntry& entry : lexicon.Entries()) {
     const bool ready = candidate_core::Ready(entry);
     if (!ready && !(phrases && entry.attestedPhrase)) continue;
-    WideText key =
-        candidate_platform::Lower(source_text::ForMatching(entry.Spelling(source), source).text);
+    WideText key = source_text::LoweredForMatching(entry.Spelling(source), source);
     if (key.empty()) continue;
     keys_.push_back(std::move(key));
     kept.push_back({&entry, ready});

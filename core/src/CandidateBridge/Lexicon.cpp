@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,7 +50,6 @@ std::optional<bool> ParsePinned(WideView field) {
   return std::nullopt;
 }
 
-// One word line, checked field by field; nothing when any field breaks the format.
 // The TAB-separated fields of a line, without allocating; more than kMaxLexiconFields
 // counts as too many.
 class LineFields {
@@ -76,6 +74,7 @@ class LineFields {
   std::size_t count_ = 0;
 };
 
+// One word line, checked field by field; nothing when any field breaks the format.
 std::optional<LexiconEntry> ParseWord(WideView line) {
   const LineFields fields(line);
   if (fields.size() < kMinLexiconFields || fields.size() > kMaxLexiconFields) return std::nullopt;
@@ -111,10 +110,6 @@ std::optional<LexiconEntry> ParseWord(WideView line) {
   entry.status = status;
   entry.provenance = fields[kProvenance];
   return entry;
-}
-
-void AppendNumber(WideText& out, std::uint32_t value) {
-  for (char digit : std::to_string(value)) out.push_back(static_cast<char16_t>(digit));
 }
 
 bool SameWord(const LexiconEntry& a, const LexiconEntry& b) {
@@ -183,7 +178,7 @@ WideText Lexicon::Serialize() const {
       out += *field;
       out.push_back(u'\t');
     }
-    AppendNumber(out, entry.priority);
+    candidate_detail::AppendDecimal(out, entry.priority);
     out.push_back(u'\t');
     out.push_back(entry.pinned ? u'1' : u'0');
     out.push_back(u'\n');

@@ -24,11 +24,11 @@ inline constexpr std::size_t kMaxPriorityDigits = 3;
 inline constexpr std::size_t kMinLexiconFields = 6;  // priority and pinned may be left off
 inline constexpr std::size_t kMaxLexiconFields = 8;
 
-// An ordered list of words with unique codes, read from and written to the lexicon text
-// format "# KZLEXICON 2".
 // Lays the personal `word` over the built-in `entry` of the same code, as Merge does.
 void ReplaceWithPersonal(LexiconEntry& entry, const LexiconEntry& word);
 
+// An ordered list of words with unique codes, read from and written to the lexicon text
+// format "# KZLEXICON 2".
 class Lexicon {
  public:
   Lexicon() = default;

@@ -1,19 +1,18 @@
 #include "CandidateBridge/LexiconEntry.h"
 
+#include <utility>
+
 #include "CandidateBridge/CandidateCore.h"
+#include "mapping_kernel/Table.h"
 
 namespace desktop_core {
 
 const WideText& LexiconEntry::Spelling(Script script) const {
-  switch (script) {
-    case Script::arabic:
-      return arabic;
-    case Script::cyrillic:
-      return cyrillic;
-    case Script::latin:
-      break;
-  }
-  return latin;
+  return mapping_kernel::Spelling(*this, script);
+}
+
+WideText& LexiconEntry::Spelling(Script script) {
+  return const_cast<WideText&>(std::as_const(*this).Spelling(script));
 }
 
 bool LexiconEntry::Eligible(Script script, bool includeDrafts) const {

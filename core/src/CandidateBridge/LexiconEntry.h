@@ -31,6 +31,7 @@ struct LexiconEntry {
   bool attestedPhrase = false;
 
   const WideText& Spelling(Script script) const;
+  WideText& Spelling(Script script);
   bool Eligible(Script script, bool includeDrafts) const;
   bool DraftIn(Script script) const;
 

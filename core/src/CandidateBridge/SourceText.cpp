@@ -1,5 +1,6 @@
 #include "CandidateBridge/SourceText.h"
 
+#include "CandidateBridge/CandidatePlatform.h"
 #include "tumarly_text/CharClass.h"
 
 namespace source_text {
@@ -51,6 +52,20 @@ View ForMatching(desktop_core::WideView text, desktop_core::Script script) {
     ++i;
   }
   return view;
+}
+
+bool HasCombiningMark(desktop_core::WideView text) {
+  for (char16_t unit : text) {
+    if (unit >= 0x300 && unit <= 0x36F) return true;
+  }
+  return false;
+}
+
+desktop_core::WideText LoweredForMatching(desktop_core::WideView text,
+                                          desktop_core::Script script) {
+  // Most spellings have no mark; they skip building the view.
+  if (!HasCombiningMark(text)) return candidate_platform::Lower(text);
+  return candidate_platform::Lower(ForMatching(text, script).text);
 }
 
 }  // namespace source_text

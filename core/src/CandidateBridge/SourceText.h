@@ -31,4 +31,10 @@ extern const std::array<ComposePair, kComposePairCount> kComposePairs;
 // a further non-base mark follows.
 View ForMatching(desktop_core::WideView text, desktop_core::Script script);
 
+// Text without a unit in U+0300..U+036F holds no mark of the table, so ForMatching keeps it.
+bool HasCombiningMark(desktop_core::WideView text);
+
+// The composed, lowered text under which spellings are looked up and compared.
+desktop_core::WideText LoweredForMatching(desktop_core::WideView text, desktop_core::Script script);
+
 }  // namespace source_text

@@ -44,11 +44,7 @@ bool RanksBefore(const Match& a, const Match& b, Script script) {
 }
 
 WideText LatinSpellingKey(WideView latin) {
-  // Only a combining mark can be composed; most spellings have none.
-  const bool mark = std::any_of(latin.begin(), latin.end(),
-                                [](char16_t unit) { return unit >= 0x300 && unit <= 0x36F; });
-  if (!mark) return candidate_platform::Lower(latin);
-  return candidate_platform::Lower(source_text::ForMatching(latin, Script::latin).text);
+  return source_text::LoweredForMatching(latin, Script::latin);
 }
 
 }  // namespace candidate_core

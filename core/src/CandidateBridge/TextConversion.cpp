@@ -31,9 +31,8 @@ struct LexiconMatch {
 
 // Spellings that differ only in letter case or in composition are the same word.
 bool SameSpelling(WideView a, WideView b, Script target) {
-  if (a == b) return true;
-  return candidate_platform::Lower(source_text::ForMatching(a, target).text) ==
-         candidate_platform::Lower(source_text::ForMatching(b, target).text);
+  return a == b ||
+         source_text::LoweredForMatching(a, target) == source_text::LoweredForMatching(b, target);
 }
 
 // All candidates of one key are equally long: the first stays best unless a ready word comes

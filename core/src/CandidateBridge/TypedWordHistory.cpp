@@ -18,10 +18,7 @@ constexpr std::size_t kTypedWordFields = 5;
 LexiconEntry TypedEntry(WideView code, WideView spelling, Script script) {
   LexiconEntry entry;
   entry.code = WideText(code);
-  WideText* field = &entry.latin;
-  if (script == Script::arabic) field = &entry.arabic;
-  if (script == Script::cyrillic) field = &entry.cyrillic;
-  *field = WideText(spelling);
+  entry.Spelling(script) = WideText(spelling);
   entry.status = WideText(kStatusUser);
   entry.provenance = WideText(kTypedProvenance);
   return entry;
@@ -42,10 +39,6 @@ bool ValidThreshold(std::uint32_t threshold) {
 std::optional<std::uint32_t> Digit(WideView field, char16_t first, char16_t last) {
   if (field.size() != 1 || field[0] < first || field[0] > last) return std::nullopt;
   return field[0] - u'0';
-}
-
-void AppendNumber(WideText& text, std::uint32_t value) {
-  for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
 }
 
 }  // namespace
@@ -181,9 +174,9 @@ bool TypedWordHistory::Load(WideView text) {
 WideText TypedWordHistory::Serialize() const {
   WideText text;
   for (const Word& word : words_) {
-    AppendNumber(text, word.script);
+    candidate_detail::AppendDecimal(text, word.script);
     text.push_back(u'\t');
-    AppendNumber(text, word.count);
+    candidate_detail::AppendDecimal(text, word.count);
     text.push_back(u'\t');
     text.push_back(word.learned ? u'1' : u'0');
     text.push_back(u'\t');

@@ -46,7 +46,6 @@ class TypedWordHistory {
   WideText Serialize() const;
 
   const std::vector<Word>& Words() const { return words_; }
-  void Clear() { words_.clear(); }
 
  private:
   std::vector<Word> words_;

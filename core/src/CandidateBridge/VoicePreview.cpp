@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "CandidateBridge/CandidateDetail.h"
 #include "CandidateBridge/TextConversion.h"
-#include "tumarly_text/Utf.h"
 
 namespace desktop_core {
 
@@ -24,16 +24,7 @@ VoicePreview BuildVoicePreview(const MappingEngine& engine, const Lexicon& lexic
 }
 
 bool WellFormedPreviewText(WideView text) {
-  if (text.empty()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit < 0x20 || unit == 0x7F || text_core::IsLowSurrogate(unit)) return false;
-    if (text_core::IsHighSurrogate(unit)) {
-      if (i + 1 == text.size() || !text_core::IsLowSurrogate(text[i + 1])) return false;
-      ++i;
-    }
-  }
-  return true;
+  return candidate_detail::Field(text, text.size(), false);
 }
 
 bool AcceptableTranscript(WideView text) {

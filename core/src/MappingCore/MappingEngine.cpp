@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "CandidateBridge/CandidateDetail.h"
 #include "CandidateBridge/SourceText.h"
 #include "CandidateBridge/TextPlatform.h"
 #include "mapping_kernel/CodeSpeller.h"
@@ -109,12 +110,6 @@ std::optional<std::pair<WideText, Mapping>> ParseRow(std::string_view line) {
   return std::make_pair(std::move(decoded[0]), std::move(row));
 }
 
-WideText Decimal(std::size_t number) {
-  WideText digits;
-  for (char c : std::to_string(number)) digits.push_back(static_cast<char16_t>(c));
-  return digits;
-}
-
 void Report(WideText* error, WideText message) {
   if (error != nullptr) *error = std::move(message);
 }
@@ -140,7 +135,9 @@ bool MappingEngine::LoadStream(std::istream& stream, WideText* error) {
       if (text.empty() || text.front() == '#') continue;
       auto row = ParseRow(text);
       if (!row || !table.Add(std::move(row->first), std::move(row->second))) {
-        Report(error, kInvalidRowMessage + Decimal(number));
+        WideText message(kInvalidRowMessage);
+        candidate_detail::AppendDecimal(message, number);
+        Report(error, std::move(message));
         return false;
       }
     }

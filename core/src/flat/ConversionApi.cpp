@@ -1,6 +1,5 @@
 // The C functions of whole-text conversion and the dictation preview.
 #include <array>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,13 +24,6 @@ namespace {
 desktop_core::ConversionCandidateCache& CandidatesOf(TumarlyLexicon& lexicon) {
   lexicon.conversionCandidates.Bind(lexicon.index.Dictionary(), lexicon.generation);
   return lexicon.conversionCandidates;
-}
-
-// The transcript's UTF-8 length, or nothing once it passes the limit; never reads further.
-std::optional<std::size_t> TranscriptBytes(const char* text) {
-  const std::size_t length = strnlen(text, desktop_core::kMaxTranscriptBytes + 1);
-  if (length > desktop_core::kMaxTranscriptBytes) return std::nullopt;
-  return length;
 }
 
 }  // namespace
@@ -70,7 +62,7 @@ TUMARLY_API TumarlyVoicePreview* tumarly_voice_preview(TumarlyLexicon* lexicon,
                                                        const char* cyrillic) {
   try {
     if (lexicon == nullptr || cyrillic == nullptr || !lexicon->engine.HasTable()) return nullptr;
-    if (!TranscriptBytes(cyrillic)) return nullptr;
+    if (!flat_text::WithinBytes(cyrillic, desktop_core::kMaxTranscriptBytes)) return nullptr;
     const std::optional<desktop_core::WideText> decoded = flat_text::Decode(cyrillic);
     if (!decoded || !desktop_core::AcceptableTranscript(*decoded)) return nullptr;
     const desktop_core::VoicePreview preview =

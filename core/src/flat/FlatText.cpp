@@ -15,4 +15,8 @@ std::string Encode(desktop_core::WideView units) {
   return text_core::Utf16ToUtf8(units).value_or(std::string());
 }
 
+bool WithinBytes(const char* text, std::size_t maximum) {
+  return text != nullptr && ::strnlen(text, maximum + 1) <= maximum;
+}
+
 }  // namespace flat_text

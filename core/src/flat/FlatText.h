@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,5 +14,8 @@ std::optional<desktop_core::WideText> Decode(const char* utf8);
 
 // UTF-8 of wide text; empty when it cannot be written (a lone surrogate).
 std::string Encode(desktop_core::WideView units);
+
+// False for a null text or one over `maximum` bytes, without reading past the limit.
+bool WithinBytes(const char* text, std::size_t maximum);
 
 }  // namespace flat_text

@@ -1,6 +1,5 @@
 // The lexicon handle, suggestion and learning functions of tumarly.h. Each checks its
 // arguments, converts text and hands over to the C++ core; nothing thrown leaves here.
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -20,11 +19,6 @@ constexpr std::size_t kSuggestionLimit = 5;
 
 std::uint32_t Threshold(int threshold) {
   return threshold < 0 ? 0 : static_cast<std::uint32_t>(threshold);
-}
-
-// Nothing for a null text or one over `maximum` bytes, without reading past the limit.
-bool WithinBytes(const char* text, std::size_t maximum) {
-  return text != nullptr && ::strnlen(text, maximum + 1) <= maximum;
 }
 
 }  // namespace
@@ -55,7 +49,8 @@ TumarlyLexicon* tumarly_lexicon_create(const char* review, const char* source,
 void tumarly_lexicon_destroy(TumarlyLexicon* lexicon) { delete lexicon; }
 
 int tumarly_lexicon_set_personal(TumarlyLexicon* lexicon, const char* personal) {
-  if (lexicon == nullptr || !WithinBytes(personal, candidate_core::kMaxPersonalTextBytes)) {
+  if (lexicon == nullptr ||
+      !flat_text::WithinBytes(personal, candidate_core::kMaxPersonalTextBytes)) {
     return 0;
   }
   try {

@@ -84,8 +84,12 @@ TUMARLY_API size_t tumarly_metrics_report(const uint32_t* counters, int os_major
                                           const char* voice_model, char* buffer, size_t capacity) {
   if (counters == nullptr || buffer == nullptr) return 0;
   try {
-    // An absent or malformed label reads as empty, which reports "unknown".
-    auto label = [](const char* text) { return Utf8Argument(text).value_or(std::string_view()); };
+    // Labels are bytes of which only the first kMaxLabelLength count; nothing past them is
+    // read, so a tail that is not UTF-8 cannot turn a good label into "unknown".
+    auto label = [](const char* text) {
+      if (text == nullptr) return std::string_view();
+      return std::string_view(text, ::strnlen(text, product_metrics::kMaxLabelLength));
+    };
     const std::string report = product_metrics::Report(
         product_metrics::CountersView(counters, product_metrics::kCounterCount), os_major,
         label(release), label(dictionary), label(voice_model));
