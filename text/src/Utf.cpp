@@ -72,9 +72,37 @@ bool DecodeUtf16(std::u16string_view units, Sink&& sink) {
 }  // namespace
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  if (!DecodeUtf8(utf8, [&](char32_t c) { AppendUtf16(out, c); })) return std::nullopt;
+  // Word lists of several megabytes pass through here at start, so write into a buffer
+  // sized once (never more units than bytes) and copy ASCII runs without decoding.
+  if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+  std::u16string out(utf8.size(), u'\0');
+  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  char16_t* units = out.data();
+  std::size_t n = 0;
+  int32_t i = 0;
+  while (i < length) {
+    if (s[i] < 0x80) {
+      units[n++] = s[i++];
+      continue;
+    }
+    // Two-byte letters (Cyrillic, Latin with diacritics): C2..DF never start an overlong form.
+    if (s[i] >= 0xC2 && s[i] <= 0xDF && i + 1 < length && (s[i + 1] & 0xC0) == 0x80) {
+      units[n++] = static_cast<char16_t>(((s[i] & 0x1F) << 6) | (s[i + 1] & 0x3F));
+      i += 2;
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) return std::nullopt;
+    if (c > 0xFFFF) {
+      units[n++] = static_cast<char16_t>(U16_LEAD(c));
+      units[n++] = static_cast<char16_t>(U16_TRAIL(c));
+    } else {
+      units[n++] = static_cast<char16_t>(c);
+    }
+  }
+  out.resize(n);
   return out;
 }
 

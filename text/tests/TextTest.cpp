@@ -23,6 +23,10 @@ TEST(Utf, StrictDecodingRefusesMalformedSequences) {
       {"\xC0\xAF", false, "an overlong form"},
       {"a\x80", false, "a stray continuation byte"},
       {"\xE2\x82", false, "a truncated sequence"},
+      {"\xD2", false, "a two-byte lead at the end"},
+      {"\xD2\x41", false, "a two-byte lead without its continuation"},
+      {"\xC1\xBF", false, "an overlong two-byte form"},
+      {"a\xD2\x9B\xC3\xA4z", true, "ASCII and two-byte letters mixed"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8ToUtf16(c.bytes).has_value(), c.valid) << c.why;

@@ -25,6 +25,7 @@ bool Field(desktop_core::WideView text, std::size_t maximum, bool emptyAllowed) 
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t u = text[i];
     if (u < 0x20 || u == 0x7F) return false;
+    if (!text_core::IsSurrogate(u)) continue;  // the common case, one comparison
     if (text_core::IsHighSurrogate(u)) {
       if (i + 1 >= text.size() || !text_core::IsLowSurrogate(text[i + 1])) return false;
       ++i;
