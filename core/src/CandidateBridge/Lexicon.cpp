@@ -50,66 +50,108 @@ std::optional<bool> ParsePinned(WideView field) {
   return std::nullopt;
 }
 
-// The TAB-separated fields of a line, without allocating; more than kMaxLexiconFields
-// counts as too many.
+// Whether a unit needs a closer look: a separator, a CR, a unit the field test rejects or
+// half of a surrogate pair.
+constexpr bool Unusual(char16_t u) { return u < 0x20 || u == 0x7F || (u & 0xF800) == 0xD800; }
+
+// One line of a text, read in a single pass: its TAB-separated fields without allocating
+// (more than kMaxLexiconFields counts as too many), and for each field whether it holds a
+// unusual unit, so that only those fields go through the full field test.
 class LineFields {
  public:
-  explicit LineFields(WideView line) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-      if (i < line.size() && line[i] != u'\t') continue;
-      if (count_ == kMaxLexiconFields) {
-        ++count_;
-        return;
+  // Reads the line that starts at `start`, up to its LF or the end of `text`.
+  LineFields(WideView text, std::size_t start) {
+    std::size_t fieldStart = start;
+    bool unusual = false;
+    std::size_t i = start;
+    for (; i < text.size(); ++i) {
+      const char16_t u = text[i];
+      if (!Unusual(u)) continue;
+      if (u == u'\n') break;
+      if (u == u'\t') {
+        Add(text.substr(fieldStart, i - fieldStart), unusual);
+        fieldStart = i + 1;
+        unusual = false;
+        continue;
       }
-      fields_[count_++] = line.substr(start, i - start);
-      start = i + 1;
+      unusual = true;
+    }
+    Add(text.substr(fieldStart, i - fieldStart), unusual);
+    line_ = text.substr(start, i - start);
+    next_ = i + 1;
+    if (!line_.empty() && line_.back() == u'\r') {
+      line_.remove_suffix(1);
+      if (count_ <= kMaxLexiconFields) fields_[count_ - 1].remove_suffix(1);
     }
   }
+  WideView Line() const { return line_; }
+  std::size_t Next() const { return next_; }
   std::size_t size() const { return count_; }
   WideView operator[](std::size_t i) const { return fields_[i]; }
+  // The field test, run in full only on a field with an unusual unit.
+  bool Valid(std::size_t i, std::size_t maximum, bool emptyAllowed) const {
+    if (unusual_[i]) return candidate_detail::Field(fields_[i], maximum, emptyAllowed);
+    return (emptyAllowed || !fields_[i].empty()) && fields_[i].size() <= maximum;
+  }
 
  private:
+  void Add(WideView field, bool unusual) {
+    if (count_ == kMaxLexiconFields) {
+      ++count_;
+      return;
+    }
+    if (count_ > kMaxLexiconFields) return;
+    unusual_[count_] = unusual;
+    fields_[count_++] = field;
+  }
+
   std::array<WideView, kMaxLexiconFields> fields_;
+  std::array<bool, kMaxLexiconFields> unusual_{};
   std::size_t count_ = 0;
+  WideView line_;
+  std::size_t next_ = 0;
 };
 
 // One word line, checked field by field; nothing when any field breaks the format.
-std::optional<LexiconEntry> ParseWord(WideView line) {
-  const LineFields fields(line);
+std::optional<LexiconEntry> ParseWord(const LineFields& fields) {
   if (fields.size() < kMinLexiconFields || fields.size() > kMaxLexiconFields) return std::nullopt;
 
   const WideView status = fields[kStatus];
   const bool pending = status == kStatusPending;
   const bool partial = pending || status == kStatusAttested || status == kStatusCyrillic;
   if (!candidate_core::ValidCode(fields[kCode])) return std::nullopt;
-  if (!candidate_detail::Field(fields[kArabic], kMaxSpellingUnits, partial) ||
-      !candidate_detail::Field(fields[kCyrillic], kMaxSpellingUnits, pending) ||
-      !candidate_detail::Field(fields[kLatin], kMaxSpellingUnits, partial) ||
-      !candidate_detail::Field(fields[kProvenance], kMaxProvenanceUnits, false)) {
+  if (!fields.Valid(kArabic, kMaxSpellingUnits, partial) ||
+      !fields.Valid(kCyrillic, kMaxSpellingUnits, pending) ||
+      !fields.Valid(kLatin, kMaxSpellingUnits, partial) ||
+      !fields.Valid(kProvenance, kMaxProvenanceUnits, false)) {
     return std::nullopt;
   }
   if (!KnownStoredStatus(status)) return std::nullopt;
   if (status == kStatusAttested && fields[kArabic].empty()) return std::nullopt;
 
-  LexiconEntry entry;
+  std::uint32_t priority = 0;
   if (fields.size() > kPriority) {
-    const std::optional<std::uint32_t> priority = ParsePriority(fields[kPriority]);
-    if (!priority) return std::nullopt;
-    entry.priority = *priority;
+    const std::optional<std::uint32_t> given = ParsePriority(fields[kPriority]);
+    if (!given) return std::nullopt;
+    priority = *given;
   }
+  bool pinned = false;
   if (fields.size() > kPinned) {
-    const std::optional<bool> pinned = ParsePinned(fields[kPinned]);
-    if (!pinned) return std::nullopt;
-    entry.pinned = *pinned;
+    const std::optional<bool> given = ParsePinned(fields[kPinned]);
+    if (!given) return std::nullopt;
+    pinned = *given;
   }
-  entry.code = fields[kCode];
-  entry.arabic = fields[kArabic];
-  entry.cyrillic = fields[kCyrillic];
-  entry.latin = fields[kLatin];
-  entry.status = status;
-  entry.provenance = fields[kProvenance];
-  return entry;
+  // Constructing the texts in place is cheaper than assigning over empty ones.
+  return LexiconEntry{.code = WideText(fields[kCode]),
+                      .arabic = WideText(fields[kArabic]),
+                      .cyrillic = WideText(fields[kCyrillic]),
+                      .latin = WideText(fields[kLatin]),
+                      .status = WideText(status),
+                      .provenance = WideText(fields[kProvenance]),
+                      .priority = priority,
+                      .pinned = pinned,
+                      .xinjiangPriority = std::nullopt,
+                      .attestedPhrase = false};
 }
 
 bool SameWord(const LexiconEntry& a, const LexiconEntry& b) {
@@ -146,19 +188,24 @@ bool Lexicon::Parse(WideView text, WideText* error) {
   // A list saved with a byte-order mark would otherwise fail on its first word.
   if (!text.empty() && text.front() == kByteOrderMark) text.remove_prefix(1);
 
-  const std::vector<WideView> lines = candidate_detail::Split(text, u'\n');
-  const std::size_t expected = std::min(lines.size(), kMaxLexiconWords);
+  // Lines are read one at a time rather than split into a vector first; counting the LFs
+  // up front still sizes the containers once.
+  const std::size_t lineCount =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
+  const std::size_t expected = std::min(lineCount, kMaxLexiconWords);
   std::vector<LexiconEntry> parsed;
   parsed.reserve(expected);
   std::unordered_set<WideView> codes;
   codes.reserve(expected);
   std::size_t number = 0;
-  for (WideView line : lines) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const LineFields fields(text, start);
+    start = fields.Next();
     ++number;
-    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    const WideView line = fields.Line();
     if (line.empty() || line.front() == u'#') continue;
 
-    std::optional<LexiconEntry> entry = ParseWord(line);
+    std::optional<LexiconEntry> entry = ParseWord(fields);
     const bool fits = parsed.size() < kMaxLexiconWords;
     if (!entry || !fits || !codes.insert(line.substr(0, entry->code.size())).second) {
       if (error != nullptr) *error = candidate_platform::InvalidLexiconRow(number);
