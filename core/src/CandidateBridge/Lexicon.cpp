@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "CandidateBridge/CandidateCore.h"
 #include "CandidateBridge/CandidateDetail.h"
@@ -268,12 +269,17 @@ void Lexicon::Merge(const Lexicon& personal) {
 
 template <typename Words>
 void Lexicon::Append(Words&& other, bool markPhrases, bool overlay) {
-  constexpr bool kTaken = !std::is_const_v<std::remove_reference_t<Words>>;
   entries_.reserve(entries_.size() + other.entries_.size());
-  std::unordered_map<WideView, std::size_t> index;
+  CodeViews index;
   index.reserve(entries_.size() + other.entries_.size());
   // Views into the entries stay valid: the reserve above keeps them from moving.
   for (std::size_t i = 0; i < entries_.size(); ++i) index.try_emplace(entries_[i].code, i);
+  AppendIndexed(std::forward<Words>(other), markPhrases, overlay, index);
+}
+
+template <typename Words>
+void Lexicon::AppendIndexed(Words&& other, bool markPhrases, bool overlay, CodeViews& index) {
+  constexpr bool kTaken = !std::is_const_v<std::remove_reference_t<Words>>;
   for (auto& word : other.entries_) {
     const auto found = index.find(WideView(word.code));
     if (found == index.end()) {
@@ -292,9 +298,11 @@ void Lexicon::Append(Words&& other, bool markPhrases, bool overlay) {
     LexiconEntry& existing = entries_[found->second];
     const bool sameCyrillic =
         existing.status == kStatusCyrillic && existing.cyrillic == word.cyrillic;
+    // Equal spellings lower equally, so only differing ones need lowering.
     const bool confirmsPending =
         existing.status == kStatusPending && existing.arabic == word.arabic &&
-        candidate_platform::Lower(existing.cyrillic) == candidate_platform::Lower(word.cyrillic);
+        (existing.cyrillic == word.cyrillic ||
+         candidate_platform::Lower(existing.cyrillic) == candidate_platform::Lower(word.cyrillic));
     if (!sameCyrillic && !confirmsPending) continue;
 
     existing.arabic = word.arabic;
@@ -316,6 +324,20 @@ void Lexicon::AppendBundled(const Lexicon& other, bool markPhrases, bool overlay
 void Lexicon::AppendBundled(Lexicon&& other, bool markPhrases, bool overlay) {
   Append(other, markPhrases, overlay);
   other.entries_.clear();
+}
+
+void Lexicon::AppendBundled(std::vector<BundledList> lists) {
+  std::size_t total = entries_.size();
+  for (const BundledList& list : lists) total += list.words.entries_.size();
+  // Reserving for every list at once keeps the indexed views valid throughout.
+  entries_.reserve(total);
+  CodeViews index;
+  index.reserve(total);
+  for (std::size_t i = 0; i < entries_.size(); ++i) index.try_emplace(entries_[i].code, i);
+  for (BundledList& list : lists) {
+    AppendIndexed(list.words, list.markPhrases, list.overlay, index);
+    list.words.entries_.clear();
+  }
 }
 
 }  // namespace desktop_core

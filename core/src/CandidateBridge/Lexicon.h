@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "CandidateBridge/ConversionResult.h"
@@ -42,6 +43,9 @@ class Lexicon {
   void AppendBundled(const Lexicon& other, bool markPhrases, bool overlay);
   // The same, taking the new words out of `other` instead of copying them.
   void AppendBundled(Lexicon&& other, bool markPhrases, bool overlay);
+  struct BundledList;
+  // The same as taking each list in turn, with this lexicon's codes indexed only once.
+  void AppendBundled(std::vector<BundledList> lists);
 
   ConversionResult ConvertText(const MappingEngine& engine, WideView text, Script source,
                                Script target, bool keepLiterals) const;
@@ -60,10 +64,21 @@ class Lexicon {
   std::size_t Size() const { return entries_.size(); }
 
  private:
+  using CodeViews = std::unordered_map<WideView, std::size_t>;
   template <typename Words>
   void Append(Words&& other, bool markPhrases, bool overlay);
+  // `index` holds every code of the entries, as views that stay valid only while the
+  // entries do not move.
+  template <typename Words>
+  void AppendIndexed(Words&& other, bool markPhrases, bool overlay, CodeViews& index);
 
   std::vector<LexiconEntry> entries_;
+};
+
+struct Lexicon::BundledList {
+  Lexicon words;
+  bool markPhrases = false;
+  bool overlay = false;
 };
 
 }  // namespace desktop_core

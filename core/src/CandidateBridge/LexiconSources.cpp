@@ -1,5 +1,9 @@
 #include "CandidateBridge/LexiconSources.h"
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace candidate_core {
 namespace {
 
@@ -18,15 +22,17 @@ std::optional<desktop_core::Lexicon> MergeBundledLists(desktop_core::WideView re
                                                        desktop_core::WideView xinjiang) {
   std::optional<desktop_core::Lexicon> merged = ParseList(review);
   if (!merged) return std::nullopt;
-  std::optional<desktop_core::Lexicon> sourceList = ParseList(source);
-  if (!sourceList) return std::nullopt;
-  merged->AppendBundled(std::move(*sourceList), false, false);
-  std::optional<desktop_core::Lexicon> frequencyList = ParseList(frequency);
-  if (!frequencyList) return std::nullopt;
-  merged->AppendBundled(std::move(*frequencyList), true, false);
-  std::optional<desktop_core::Lexicon> xinjiangList = ParseList(xinjiang);
-  if (!xinjiangList) return std::nullopt;
-  merged->AppendBundled(std::move(*xinjiangList), false, true);
+  std::vector<desktop_core::Lexicon::BundledList> lists;
+  lists.reserve(3);
+  for (const auto& [text, markPhrases, overlay] :
+       {std::tuple{source, false, false}, std::tuple{frequency, true, false},
+        std::tuple{xinjiang, false, true}}) {
+    std::optional<desktop_core::Lexicon> list = ParseList(text);
+    if (!list) return std::nullopt;
+    lists.push_back({std::move(*list), markPhrases, overlay});
+  }
+  // All lists parse before any is added: the merge then indexes the codes only once.
+  merged->AppendBundled(std::move(lists));
   return merged;
 }
 
