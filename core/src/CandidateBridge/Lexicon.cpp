@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
@@ -11,6 +12,10 @@
 #include "CandidateBridge/CandidateCore.h"
 #include "CandidateBridge/CandidateDetail.h"
 #include "CandidateBridge/CandidatePlatform.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace desktop_core {
 namespace {
@@ -55,6 +60,28 @@ std::optional<bool> ParsePinned(WideView field) {
 // half of a surrogate pair.
 constexpr bool Unusual(char16_t u) { return u < 0x20 || u == 0x7F || (u & 0xF800) == 0xD800; }
 
+// The first place from `i` on that may hold an unusual unit: eight units are tested at
+// once, leaving fewer than eight at the end to the caller.
+std::size_t SkipUsual(WideView text, std::size_t i) {
+#if defined(__SSE2__)
+  const __m128i topBit = _mm_set1_epi16(static_cast<short>(0x8000));
+  // With the top bit flipped, a signed comparison orders the units as unsigned.
+  const __m128i below = _mm_set1_epi16(static_cast<short>(0x20 ^ 0x8000));
+  const __m128i del = _mm_set1_epi16(0x7F);
+  const __m128i surrogateMask = _mm_set1_epi16(static_cast<short>(0xF800));
+  const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi16(_mm_xor_si128(v, topBit), below), _mm_cmpeq_epi16(v, del)),
+        _mm_cmpeq_epi16(_mm_and_si128(v, surrogateMask), surrogate));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+  }
+#endif
+  return i;
+}
+
 // One line of a text, read in a single pass: its TAB-separated fields without allocating
 // (more than kMaxLexiconFields counts as too many), and for each field whether it holds a
 // unusual unit, so that only those fields go through the full field test.
@@ -66,6 +93,8 @@ class LineFields {
     bool unusual = false;
     std::size_t i = start;
     for (; i < text.size(); ++i) {
+      i = SkipUsual(text, i);
+      if (i == text.size()) break;
       const char16_t u = text[i];
       if (!Unusual(u)) continue;
       if (u == u'\n') break;
@@ -191,8 +220,8 @@ bool Lexicon::Parse(WideView text, WideText* error) {
 
   // Lines are read one at a time rather than split into a vector first; counting the LFs
   // up front still sizes the containers once.
-  const std::size_t lineCount =
-      static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
+  std::size_t lineCount = 1;
+  for (const char16_t u : text) lineCount += u == u'\n' ? 1 : 0;  // vectorizes
   const std::size_t expected = std::min(lineCount, kMaxLexiconWords);
   std::vector<LexiconEntry> parsed;
   parsed.reserve(expected);
