@@ -17,8 +17,30 @@ constexpr std::array<WideView, 3> kKazakSpellings = {u"kaz", u"kaza", u"kazak"};
 constexpr WideView kQazaq = u"qazaq";
 
 bool LatinBefore(const LatinIndexEntry& a, const LatinIndexEntry& b) {
-  if (a.key != b.key) return a.key < b.key;
-  return a.position < b.position;
+  const int order = a.key.compare(b.key);
+  return order != 0 ? order < 0 : a.position < b.position;
+}
+
+// A text to sort by, with its first four units packed first-highest (missing ones as 0):
+// unequal packs order two texts as their units do, so only equal ones need the full
+// comparison.
+struct SortKey {
+  std::uint64_t leading;
+  WideView text;
+  std::size_t position;
+};
+
+SortKey MakeSortKey(WideView text, std::size_t position) {
+  std::uint64_t leading = 0;
+  for (std::size_t i = 0; i < 4; ++i) leading = leading << 16 | (i < text.size() ? text[i] : 0u);
+  return {leading, text, position};
+}
+
+// The order of (text, position) pairs.
+bool SortKeyBefore(const SortKey& a, const SortKey& b) {
+  if (a.leading != b.leading) return a.leading < b.leading;
+  const int order = a.text.compare(b.text);
+  return order != 0 ? order < 0 : a.position < b.position;
 }
 
 }  // namespace
@@ -27,18 +49,29 @@ void InputLexicon::SetDictionary(Lexicon lexicon) {
   lexicon_ = std::move(lexicon);
   const std::vector<LexiconEntry>& entries = lexicon_.Entries();
   // Sorting views beside their positions keeps each comparison off the entries themselves.
-  std::vector<std::pair<WideView, std::size_t>> byCode(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) byCode[i] = {entries[i].code, i};
-  std::sort(byCode.begin(), byCode.end());
+  std::vector<SortKey> byCode;
+  byCode.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    byCode.push_back(MakeSortKey(entries[i].code, i));
+  std::sort(byCode.begin(), byCode.end(), SortKeyBefore);
   order_.resize(entries.size());
-  for (std::size_t i = 0; i < byCode.size(); ++i) order_[i] = byCode[i].second;
+  for (std::size_t i = 0; i < byCode.size(); ++i) order_[i] = byCode[i].position;
 
-  latinIndex_.clear();
+  // The keys are sorted as views and moved into place once, not swapped about the sort.
+  std::vector<WideText> latinKeys(entries.size());
+  std::vector<SortKey> byLatin;
   for (std::size_t position : order_) {
     const WideText& latin = entries[position].latin;
-    if (!latin.empty()) latinIndex_.push_back({candidate_core::LatinSpellingKey(latin), position});
+    if (latin.empty()) continue;
+    latinKeys[position] = candidate_core::LatinSpellingKey(latin);
+    byLatin.push_back(MakeSortKey(latinKeys[position], position));
   }
-  std::sort(latinIndex_.begin(), latinIndex_.end(), LatinBefore);
+  std::sort(byLatin.begin(), byLatin.end(), SortKeyBefore);
+  latinIndex_.clear();
+  latinIndex_.reserve(byLatin.size());
+  for (const SortKey& key : byLatin) {
+    latinIndex_.push_back({std::move(latinKeys[key.position]), key.position});
+  }
   BuildRest();
 }
 
