@@ -15,14 +15,20 @@ std::uint32_t ClassBits(const LexiconEntry& entry, Script script) {
 }
 
 struct StaticKey {
-  std::uint32_t classBits;
-  std::uint32_t priority;
+  // The class bits and the priority, both descending, packed so that one comparison
+  // settles most pairs.
+  std::uint64_t rank;
   std::uint32_t lengthOrder;  // place among all codes ordered by length, then code
   std::uint32_t position;
 
+  StaticKey(std::uint32_t classBits, std::uint32_t priority, std::uint32_t lengthOrder,
+            std::uint32_t position)
+      : rank((static_cast<std::uint64_t>(~classBits) << 32) | ~priority),
+        lengthOrder(lengthOrder),
+        position(position) {}
+
   bool operator<(const StaticKey& other) const {
-    if (classBits != other.classBits) return classBits > other.classBits;
-    if (priority != other.priority) return priority > other.priority;
+    if (rank != other.rank) return rank < other.rank;
     return lengthOrder < other.lengthOrder;
   }
 };
@@ -55,8 +61,8 @@ void PrefixRankIndex::Build(const Lexicon& lexicon, const std::vector<std::size_
     for (std::size_t p = 0; p < entries.size(); ++p) {
       const LexiconEntry& entry = entries[p];
       if (!entry.Eligible(script, false)) continue;
-      keys.push_back({ClassBits(entry, script), candidate_core::RankPriority(entry, script),
-                      lengthOrder[p], static_cast<std::uint32_t>(p)});
+      keys.emplace_back(ClassBits(entry, script), candidate_core::RankPriority(entry, script),
+                        lengthOrder[p], static_cast<std::uint32_t>(p));
     }
     std::sort(keys.begin(), keys.end());
     std::vector<std::uint32_t>& ranks = ranks_[text_core::RawValue(script)];
