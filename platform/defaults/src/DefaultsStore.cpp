@@ -447,8 +447,11 @@ struct DefaultsStore::Impl {
       if (code == SQLITE_OK) code = sqlite3_step(statement);
       sqlite3_reset(statement);
       sqlite3_clear_bindings(statement);
-      if (code != SQLITE_DONE)
-        return StatusOf(code) == DefaultsStatus::ok ? DefaultsStatus::failed : StatusOf(code);
+      if (code != SQLITE_DONE) {
+        // A full disk reports SQLITE_FULL; other I/O errors read as failed.
+        const DefaultsStatus status = StatusOf(code);
+        return status == DefaultsStatus::ok ? DefaultsStatus::failed : status;
+      }
       // Another process's commit before ours still shows in data_version, so the next
       // reading reloads everything; patching the copy is enough for our own write.
       refresh();
