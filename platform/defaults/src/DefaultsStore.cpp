@@ -298,7 +298,8 @@ struct DefaultsStore::Impl {
 
   Opened tryOpen() {
     readOnly = false;
-    if (!fs::exists(file)) {
+    std::error_code error;
+    if (!fs::exists(file, error) && !error) {
       // The file gets its mode before SQLite sees it; its -wal and -shm files copy it.
       const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd >= 0) ::close(fd);
@@ -385,9 +386,9 @@ struct DefaultsStore::Impl {
 
   void moveAside() {
     fs::path aside = fs::path(file).concat(".corrupt-" + TimeStamp());
-    for (int n = 2; fs::exists(aside); ++n)
-      aside = fs::path(file).concat(".corrupt-" + TimeStamp() + "-" + std::to_string(n));
     std::error_code error;
+    for (int n = 2; fs::exists(aside, error); ++n)
+      aside = fs::path(file).concat(".corrupt-" + TimeStamp() + "-" + std::to_string(n));
     fs::rename(file, aside, error);
     const Journal journal(subsystem, "defaults");
     if (error) {
