@@ -1,11 +1,11 @@
 #include "Panel/CandidatePanel.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+
+#include "platform/Bundle.h"
 
 namespace tumarly {
 namespace {
@@ -18,8 +18,11 @@ constexpr Qt::WindowFlags kPanelFlags =
     Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint;
 
 QImage bundleLogo() {
-  return QImage(QDir(QCoreApplication::applicationDirPath())
-                    .filePath("../share/tumarly/Images/TumarlyCandidateIcon.png"));
+  const auto& bundle = platform::Bundle::main();
+  if (!bundle) return {};
+  const auto images = bundle->resourcePath("Images");
+  if (!images) return {};
+  return QImage(QString::fromStdString((*images / "TumarlyCandidateIcon.png").string()));
 }
 
 QColor systemColor(QPalette::ColorRole role) {
