@@ -11,10 +11,10 @@
 
 namespace {
 
+using text_core::Script;
 using tumarly::AppearanceMode;
 using tumarly::CandidatePanel;
 using tumarly::CandidateTypeface;
-using text_core::Script;
 
 struct Sample {
   Script script;
@@ -40,7 +40,8 @@ void layOut(CandidatePanel& panel, const Sample& sample, const QFont& font, int 
 void layoutAndDraw(benchmark::State& state, const Sample& sample) {
   const CandidateTypeface typeface(sample.script, std::nullopt);
   const QFont font = typeface.wordFont(typefaces());
-  CandidatePanel panel{QImage(QStringLiteral(TUMARLY_SHARE_DIR "/Images/TumarlyCandidateIcon.png"))};
+  CandidatePanel panel{
+      QImage(QStringLiteral(TUMARLY_SHARE_DIR "/Images/TumarlyCandidateIcon.png"))};
   QImage target(480, 320, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     layOut(panel, sample, font, typeface.row().rowHeight);

@@ -173,4 +173,14 @@ std::optional<QRect> CandidatePanel::visibleFrameFor(const QRect& anchor) {
   return std::nullopt;
 }
 
+QRect CandidatePanel::anchorFromRootWindow(const QRect& device) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QPoint origin = screen->geometry().topLeft();
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect native(origin, (QSizeF(screen->geometry().size()) * ratio).toSize());
+    if (native.contains(device.topLeft())) return logicalFromDevicePixels(device, origin, ratio);
+  }
+  return device;
+}
+
 }  // namespace tumarly

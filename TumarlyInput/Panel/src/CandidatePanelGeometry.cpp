@@ -83,4 +83,11 @@ CandidatePanelGeometry candidatePanelGeometry(const CandidatePanelMeasures& m) {
   return g;
 }
 
+QRect logicalFromDevicePixels(const QRect& device, QPoint origin, qreal ratio) {
+  if (ratio <= 0) return device;
+  const QPointF topLeft = QPointF(origin) + QPointF(device.topLeft() - origin) / ratio;
+  const QSizeF size = QSizeF(device.size()) / ratio;
+  return QRectF(topLeft, size).toAlignedRect();
+}
+
 }  // namespace tumarly

@@ -130,5 +130,23 @@ TEST(CandidatePanelGeometry, RowsFollowTheWritingDirection) {
             (std::vector<QRect>{{7, 32, 224, 42}, {7, 76, 224, 42}, {7, 120, 224, 42}}));
 }
 
+TEST(CandidatePanelGeometry, RootWindowPixelsBecomeQtCoordinates) {
+  struct Case {
+    QRect device;
+    QPoint origin;
+    qreal ratio;
+    QRect expected;
+    const char* why;
+  } cases[] = {
+      {{300, 200, 2, 40}, {0, 0}, 1, {300, 200, 2, 40}, "an unscaled screen: the same"},
+      {{300, 200, 2, 40}, {0, 0}, 2, {150, 100, 1, 20}, "a dense screen scaled by two"},
+      {{2220, 100, 4, 40}, {1920, 0}, 2, {2070, 50, 2, 20}, "a second screen keeps its origin"},
+      {{300, 201, 3, 41}, {0, 0}, 2, {150, 100, 2, 21}, "half pixels grow to cover the caret"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(logicalFromDevicePixels(c.device, c.origin, c.ratio), c.expected) << c.why;
+  }
+}
+
 }  // namespace
 }  // namespace tumarly

@@ -88,5 +88,37 @@ TEST(CandidatePanelScreenshots, EveryScriptLightAndDarkStackedAndInOneLine) {
   }
 }
 
+TEST(CandidatePanelScreenshots, IncreasedContrastAndWordsCutAtTheirTail) {
+  const QDir folder(QStringLiteral(TUMARLY_SCREENSHOT_DIR));
+  ASSERT_TRUE(folder.mkpath("."));
+  const QRect visible(0, 0, 1280, 800);
+  const QString longArabic = QString("قازاقستاننىڭ ").repeated(8);
+  const QString longCyrillic = QString("қазақстандықтардың").repeated(3);
+  struct Case {
+    Script script;
+    QStringList words;
+    bool highContrast;
+    const char* name;
+  } cases[] = {
+      {Script::cyrillic, {"сәлем", "қазақ", "кітап"}, true, "panel-cyrillic-contrast.png"},
+      {Script::arabic, {longArabic, "قازاق"}, false, "panel-arabic-cut.png"},
+      {Script::cyrillic, {longCyrillic, "қазақ"}, false, "panel-cyrillic-cut.png"},
+  };
+  for (const Case& c : cases) {
+    testing::DesktopSettings desktop;
+    if (c.highContrast) desktop.highContrast();
+    const CandidateTypeface typeface(c.script, std::nullopt);
+    const bool rtl = c.script == Script::arabic;
+    CandidatePanel panel{testing::bundleLogo()};
+    panel.layout(c.words, "qazaqstan", rtl, QRect(640, 300, 2, 22), visible, AppearanceMode::light,
+                 typeface.wordFont(testing::bundleTypefaces()), typeface.row().rowHeight, nullptr);
+    EXPECT_EQ(panel.highContrast(), c.highContrast) << c.name;
+    if (!c.highContrast) {
+      EXPECT_EQ(panel.width(), 440) << "long words: the widest panel, " << c.name;
+    }
+    EXPECT_TRUE(shot(panel, Qt::white).save(folder.filePath(c.name))) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tumarly

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include "PanelFixture.h"
@@ -92,11 +93,24 @@ TEST_F(CandidatePanelTest, ClickingARowCallsTheActionUntilThePanelIsDismissed) {
   panel.buttons()[1]->click();
   panel.buttons()[4]->click();
   EXPECT_EQ(picked, (std::vector<int>{1, 4}));
+
+  // A real press and release of the mouse on the third row.
+  CandidateButton* third = panel.buttons()[2];
+  const QPointF inside(third->width() / 2.0, third->height() / 2.0);
+  const QPointF global = third->mapToGlobal(inside);
+  QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(third, &press);
+  QApplication::sendEvent(third, &release);
+  EXPECT_EQ(picked, (std::vector<int>{1, 4, 2}));
+  EXPECT_EQ(QApplication::focusWidget(), nullptr) << "a click takes no focus";
   panel.orderFront();
   EXPECT_TRUE(panel.shown());
   panel.dismiss();
   panel.buttons()[0]->click();
-  EXPECT_EQ(picked.size(), 2u) << "a dismissed panel has no action";
+  EXPECT_EQ(picked.size(), 3u) << "a dismissed panel has no action";
   EXPECT_FALSE(panel.shown());
   EXPECT_FALSE(panel.horizontal());
 }

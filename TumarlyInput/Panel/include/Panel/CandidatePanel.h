@@ -54,6 +54,10 @@ class CandidatePanel : public QWidget {
   // available geometry; nothing when no screen does.
   static std::optional<QRect> visibleFrameFor(const QRect& anchor);
 
+  // The caret rectangle the input-method server reports in the X root window's device pixels,
+  // in the Qt global coordinates `layout` takes (they differ when Qt scales a dense screen).
+  static QRect anchorFromRootWindow(const QRect& device);
+
   const CandidateSurface& surface() const { return *surface_; }
   const QLabel& codeLabel() const { return *codeLabel_; }
   const std::vector<CandidateButton*>& buttons() const { return buttons_; }

@@ -44,4 +44,9 @@ struct CandidatePanelGeometry {
 
 CandidatePanelGeometry candidatePanelGeometry(const CandidatePanelMeasures& measures);
 
+// A rectangle in the X root window's device pixels on a screen whose top-left corner is `origin`
+// and which Qt scales by `ratio`, in Qt's global coordinates: Qt keeps each screen's origin and
+// divides the distances from it.
+QRect logicalFromDevicePixels(const QRect& device, QPoint origin, qreal ratio);
+
 }  // namespace tumarly
