@@ -251,6 +251,21 @@ TEST_F(CandidatePanelTest, WithoutAnIconTheCodeStartsAtTheEdge) {
   EXPECT_EQ(panel.surface().logoFrame, QRect(11, 8, 18, 18));
 }
 
+TEST_F(CandidatePanelTest, WithoutACompositorAMaskCutsTheCorners) {
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  EXPECT_TRUE(panel.mask().isEmpty()) << "offscreen windows blend their clear pixels";
+  panel.translucentWindowsShow = [] { return false; };
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  const QRegion mask = panel.mask();
+  EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+  EXPECT_FALSE(mask.contains(QPoint(panel.width() - 1, panel.height() - 1)));
+  EXPECT_TRUE(mask.contains(QPoint(14, 0)));
+  EXPECT_TRUE(mask.contains(QPoint(panel.width() / 2, panel.height() / 2)));
+  panel.translucentWindowsShow = [] { return true; };
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  EXPECT_TRUE(panel.mask().isEmpty()) << "a compositor that starts later gets the soft corners";
+}
+
 TEST(CandidatePanelScreens, TheCaretsScreenBoundsThePanel) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_NE(screen, nullptr);
