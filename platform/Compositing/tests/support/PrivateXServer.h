@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -58,5 +62,22 @@ class PrivateXServer {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// Runs the tests on a private X server through Qt's xcb platform; `Application` is the Qt
+// application class the tests need. Listing the tests starts no server.
+template <typename Application>
+int runTestsOnPrivateXServer(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  PrivateXServer server;
+  if (server.display().empty()) {
+    std::fprintf(stderr, "Xvfb did not start (scripts/setup installs xvfb)\n");
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  qputenv("GSETTINGS_BACKEND", "memory");
+  Application application(argc, argv);
+  return RUN_ALL_TESTS();
+}
 
 }  // namespace tumarly::testing
