@@ -45,17 +45,32 @@ void BM_SuggestWithLearning(benchmark::State& state) {
   std::vector<double> service;
   std::vector<double> plain;
   std::vector<double> overhead;
+  const auto timeService = [&](const std::string& code) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(candidates.candidates->suggest(code, script, true));
+    return micros(std::chrono::steady_clock::now() - start);
+  };
+  const auto timeCore = [&](const std::string& code) {
+    const auto start = std::chrono::steady_clock::now();
+    TumarlySuggestions* list =
+        tumarly_suggest(core, code.c_str(), static_cast<int>(state.range(0)), 1);
+    benchmark::DoNotOptimize(tumarly_suggestions_count(list));
+    tumarly_suggestions_destroy(list);
+    return micros(std::chrono::steady_clock::now() - start);
+  };
   for (auto _ : state) {
-    for (const std::string& code : codes) {
-      auto start = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(candidates.candidates->suggest(code, script, true));
-      const double ours = micros(std::chrono::steady_clock::now() - start);
-      start = std::chrono::steady_clock::now();
-      TumarlySuggestions* list =
-          tumarly_suggest(core, code.c_str(), static_cast<int>(state.range(0)), 1);
-      benchmark::DoNotOptimize(tumarly_suggestions_count(list));
-      tumarly_suggestions_destroy(list);
-      const double theirs = micros(std::chrono::steady_clock::now() - start);
+    // Each code goes through both, the order alternating, so neither warms the caches for
+    // the other more often.
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      double ours = 0;
+      double theirs = 0;
+      if (i % 2 == 0) {
+        ours = timeService(codes[i]);
+        theirs = timeCore(codes[i]);
+      } else {
+        theirs = timeCore(codes[i]);
+        ours = timeService(codes[i]);
+      }
       service.push_back(ours);
       plain.push_back(theirs);
       overhead.push_back(ours - theirs);

@@ -112,7 +112,10 @@ DesktopCandidates::Suggestions::~Suggestions() { tumarly_suggestions_destroy(han
 // ---- Creation ------------------------------------------------------------------------------
 
 DesktopCandidates* DesktopCandidates::native() {
-  static const std::unique_ptr<DesktopCandidates> instance = [] {
+  static const std::unique_ptr<DesktopCandidates> instance =
+      []() -> std::unique_ptr<DesktopCandidates> {
+    // Outside a bundle there is nothing to load, and no store file is made for nothing.
+    if (!platform::Bundle::main()) return nullptr;
     static platform::DefaultsStore standard =
         platform::DefaultsStore::forIdentifier(journalSubsystem());
     return bundled(&standard).candidates;

@@ -49,6 +49,9 @@ class CandidatesTest : public ::testing::Test {
         ("tumarly-candidates-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
+    // Nothing may reach the real home folder; tests look here for files that must not exist.
+    ::setenv("HOME", (folder_ / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     reopenStore();
   }
   ~CandidatesTest() override {

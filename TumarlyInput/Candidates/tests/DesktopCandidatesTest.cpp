@@ -30,6 +30,13 @@ TEST_F(CandidatesTest, LoadsTheShippedFolderWithItsMappingTable) {
   EXPECT_EQ(candidates.dictionaryRevision(), 0);
 }
 
+TEST_F(CandidatesTest, NativeIsAbsentOutsideABundleAndMakesNoStore) {
+  EXPECT_EQ(DesktopCandidates::native(), nullptr) << "a test program stands in no bundle";
+  EXPECT_EQ(DesktopCandidates::native(), nullptr) << "a failed creation is not retried";
+  EXPECT_FALSE(std::filesystem::exists(folder() / "config"));
+  EXPECT_FALSE(DesktopCandidates::bundled(&store()));
+}
+
 TEST_F(CandidatesTest, RefusesAFolderThatCannotBeRead) {
   struct Case {
     std::string_view file;

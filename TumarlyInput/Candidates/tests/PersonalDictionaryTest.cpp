@@ -214,6 +214,8 @@ TEST_F(CandidatesTest, ThePreviewWithoutAStoreLeavesNothingBehind) {
   EXPECT_EQ(learned->words().front(), "зыркқ") << "learning works for the life of the preview";
   preview.clearLearning();
   EXPECT_TRUE(store().snapshot().keys().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder() / "config")) << "no store was opened";
+  EXPECT_FALSE(std::filesystem::exists(folder() / "home"));
 }
 
 }  // namespace
