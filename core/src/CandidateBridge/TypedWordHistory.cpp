@@ -50,7 +50,7 @@ bool TypedWordHistory::RecordOne(WideView code, WideView spelling, Script script
   const std::uint32_t raw = text_core::RawValue(script);
   const auto found = std::find_if(words_.begin(), words_.end(), [&](const Word& word) {
     return word.script == raw && word.code == lowered &&
-           text_platform::EqualIgnoringCase(word.spelling, spelling);
+           text_platform::EqualIgnoringCase(word.spelling, spelling, script);
   });
   std::uint32_t uses = 1;
   if (found != words_.end()) {
@@ -97,7 +97,7 @@ bool TypedWordHistory::HasLearned(WideView code, WideView spelling, Script scrip
   const std::uint32_t raw = text_core::RawValue(script);
   return std::any_of(words_.begin(), words_.end(), [&](const Word& word) {
     return word.learned && word.script == raw && word.code == lowered &&
-           text_platform::EqualIgnoringCase(word.spelling, spelling);
+           text_platform::EqualIgnoringCase(word.spelling, spelling, script);
   });
 }
 
@@ -199,7 +199,7 @@ std::array<desktop_core::WideText, 3> RelatedTypedSpellings(
   if (!engine.HasTable()) return related;
   const desktop_core::WideText lowered = candidate_platform::Lower(code);
   if (!desktop_core::ValidTypedWord(lowered, spelling, script) ||
-      !text_platform::EqualIgnoringCase(engine.Render(lowered, script), spelling)) {
+      !text_platform::EqualIgnoringCase(engine.Render(lowered, script), spelling, script)) {
     return related;
   }
   for (desktop_core::Script other : text_core::kAllScripts) {
