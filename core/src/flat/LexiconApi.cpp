@@ -58,6 +58,7 @@ int tumarly_lexicon_set_personal(TumarlyLexicon* lexicon, const char* personal) 
     if (!text) return 0;
     std::optional<desktop_core::Lexicon> words = candidate_core::ParsePersonalWords(*text);
     if (!words) return 0;
+    // Relay changes nothing when it fails; nothing after it can fail.
     lexicon->builtIn.Relay(lexicon->index, *words);
     lexicon->personal = std::move(*words);
     ++lexicon->generation;
