@@ -251,6 +251,11 @@ std::vector<LexiconEntry> InputLexicon::SuggestCodes(WideView code, std::size_t 
     for (std::size_t k = first; k < last; ++k) {
       const std::size_t position = order_[k];
       if (!stays(position)) continue;
+      // A long run without its precomputed list is ranked by the plain pass instead.
+      if (size == run.size()) {
+        return lexicon_.SuggestWithOrder(code, limit, script, includeDrafts, learning, today,
+                                         order_, directPrefix, nullptr);
+      }
       run[size++] = (static_cast<std::uint64_t>(ranks_.Rank(script, position)) << 32) | position;
     }
     const std::size_t kept = std::min(size, limit);
