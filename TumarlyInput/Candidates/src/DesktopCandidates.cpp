@@ -31,8 +31,10 @@ std::string journalSubsystem() {
 bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 int raw(Script script) { return static_cast<int>(text_core::RawValue(script)); }
-int raw(NewWordThreshold threshold) { return threshold == NewWordThreshold::five ? 5 : 3; }
-int raw(LearningScope scope) { return scope == LearningScope::allScripts ? 1 : 0; }
+int raw(NewWordThreshold threshold) {
+  return threshold == NewWordThreshold::five ? TUMARLY_THRESHOLD_MANY_USES
+                                             : TUMARLY_THRESHOLD_FEW_USES;
+}
 
 std::string_view asText(const DefaultsData& data) {
   return {reinterpret_cast<const char*>(data.data()), data.size()};
@@ -243,12 +245,12 @@ bool DesktopCandidates::confirm(const Suggestions& suggestions, std::ptrdiff_t i
                                 LearningScope scope, NewWordThreshold threshold) {
   if (index < 0 || static_cast<std::size_t>(index) >= suggestions.words().size()) return false;
   const int result = tumarly_confirm(handle_, suggestions.handle_, static_cast<std::size_t>(index),
-                                     raw(threshold), raw(scope));
-  if (result == 2) {
+                                     raw(threshold), acrossScriptsFlag(scope));
+  if (result == TUMARLY_CONFIRM_TYPED) {
     saveTypedWords();
     return true;
   }
-  if (result != 1) return false;
+  if (result != TUMARLY_CONFIRM_USAGE) return false;
   if (historyDefaults_ != nullptr) {
     DefaultsData rows(tumarly_history_size(handle_));
     if (tumarly_history_read(handle_, rows.data(), rows.size()) == 1) {
@@ -272,7 +274,7 @@ void DesktopCandidates::learnCommittedWord(std::string_view text, std::string_vi
   const std::optional<std::string> spelling = composed(text);
   if (!spelling || holdsNul(*spelling) || holdsNul(code)) return;
   if (tumarly_record_typed_word(handle_, std::string(code).c_str(), spelling->c_str(), raw(script),
-                                raw(threshold), raw(scope)) != 0) {
+                                raw(threshold), acrossScriptsFlag(scope)) != 0) {
     saveTypedWords();
   }
 }

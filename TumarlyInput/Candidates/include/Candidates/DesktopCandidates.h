@@ -22,7 +22,7 @@
 
 #include "Candidates/UnreadableValues.h"
 #include "Settings/DictionaryWord.h"
-#include "Settings/Preferences.h"
+#include "Settings/SettingsValues.h"
 #include "platform/DefaultsStore.h"
 #include "tumarly_text/Script.h"
 
