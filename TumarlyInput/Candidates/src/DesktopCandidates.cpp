@@ -1,13 +1,12 @@
 #include "Candidates/DesktopCandidates.h"
 
-#include <unicode/unorm2.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 
 #include "LegacyTypedWord.h"
+#include "Settings/CanonicalText.h"
 #include "platform/Bundle.h"
 #include "platform/BundleIdentifiers.h"
 #include "tumarly.h"
@@ -57,23 +56,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::erro
   return bytes;
 }
 
-// Unicode canonical composition (NFC); nothing for text that is not UTF-8.
-std::optional<std::string> composed(std::string_view text) {
-  const std::optional<std::u16string> units = text_core::Utf8ToUtf16(text);
-  if (!units) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-  if (U_FAILURE(status)) return std::nullopt;
-  const auto* source = reinterpret_cast<const UChar*>(units->data());
-  const auto length = static_cast<int32_t>(units->size());
-  const int32_t needed = unorm2_normalize(nfc, source, length, nullptr, 0, &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::nullopt;
-  std::u16string result(static_cast<std::size_t>(needed), u'\0');
-  status = U_ZERO_ERROR;
-  unorm2_normalize(nfc, source, length, reinterpret_cast<UChar*>(result.data()), needed, &status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return text_core::Utf16ToUtf8(result);
-}
+// Codes are one word's identity under canonical equivalence, as the word record compares them.
+std::string codeKey(const std::string& code) { return canonical_text::nfc(code).value_or(code); }
 
 DesktopCandidates::LoadResult failed(std::error_code readError = {},
                                      std::filesystem::path file = {}) {
@@ -271,7 +255,7 @@ void DesktopCandidates::learnCommittedWord(std::string_view text, std::string_vi
       return;
     }
   }
-  const std::optional<std::string> spelling = composed(text);
+  const std::optional<std::string> spelling = canonical_text::nfc(text);
   if (!spelling || holdsNul(*spelling) || holdsNul(code)) return;
   if (tumarly_record_typed_word(handle_, std::string(code).c_str(), spelling->c_str(), raw(script),
                                 raw(threshold), acrossScriptsFlag(scope)) != 0) {
@@ -375,7 +359,7 @@ std::optional<DictionaryWord> DesktopCandidates::personalWord(std::string_view c
   const std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return std::nullopt;
   for (const DictionaryWord& word : *current) {
-    if (word.code == code) return word;
+    if (canonical_text::equivalent(word.code, code)) return word;
   }
   return std::nullopt;
 }
@@ -384,8 +368,9 @@ bool DesktopCandidates::saveWord(const DictionaryWord& word, bool replaceExistin
   if (!word.canSave()) return false;
   std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return false;
-  const auto existing = std::find_if(current->begin(), current->end(),
-                                     [&](const DictionaryWord& w) { return w.code == word.code; });
+  const auto existing = std::find_if(
+      current->begin(), current->end(),
+      [&](const DictionaryWord& w) { return canonical_text::equivalent(w.code, word.code); });
   if (existing == current->end()) {
     current->push_back(word);
   } else if (replaceExisting) {
@@ -399,7 +384,8 @@ bool DesktopCandidates::saveWord(const DictionaryWord& word, bool replaceExistin
 bool DesktopCandidates::removeWord(std::string_view code) {
   std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return false;
-  std::erase_if(*current, [&](const DictionaryWord& w) { return w.code == code; });
+  std::erase_if(*current,
+                [&](const DictionaryWord& w) { return canonical_text::equivalent(w.code, code); });
   return replacePersonalWords(*current);
 }
 
@@ -417,8 +403,8 @@ bool DesktopCandidates::importPersonalWords(const DefaultsData& data) {
   const std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return false;
   std::map<std::string, DictionaryWord> byCode;
-  for (const DictionaryWord& word : *current) byCode.insert_or_assign(word.code, word);
-  for (const DictionaryWord& word : *imported) byCode.insert_or_assign(word.code, word);
+  for (const DictionaryWord& word : *current) byCode.insert_or_assign(codeKey(word.code), word);
+  for (const DictionaryWord& word : *imported) byCode.insert_or_assign(codeKey(word.code), word);
   std::vector<DictionaryWord> merged;
   merged.reserve(byCode.size());
   for (auto& [code, word] : byCode) merged.push_back(std::move(word));
