@@ -31,8 +31,6 @@ struct TumarlySuggestions;
 
 namespace tumarly {
 
-using Script = text_core::Script;
-
 // Stored state, each value data under its key.
 inline constexpr std::string_view kPersonalDictionaryKey = "personalDictionaryTSV";
 inline constexpr std::string_view kCandidateHistoryKey = "candidateHistoryV1";
