@@ -390,9 +390,17 @@ bool DesktopCandidates::removeWord(std::string_view code) {
 }
 
 DefaultsData DesktopCandidates::exportPersonalWords() {
-  const std::string text =
-      DictionaryWord::serialize(currentPersonalWords().value_or(std::vector<DictionaryWord>{}));
-  return DefaultsData(text.begin(), text.end());
+  if (const std::optional<std::vector<DictionaryWord>> current = currentPersonalWords()) {
+    const std::string text = DictionaryWord::serialize(*current);
+    return DefaultsData(text.begin(), text.end());
+  }
+  // Words the word record cannot read back are still the user's: the core's own lexicon text
+  // holds every one of them, where an empty list would export none.
+  std::size_t total = 0;
+  const char* text = tumarly_lexicon_search(handle_, "", 1, kPersonalWordsMax, &total);
+  if (text == nullptr) return {};
+  const std::string_view bytes(text);
+  return DefaultsData(bytes.begin(), bytes.end());
 }
 
 bool DesktopCandidates::importPersonalWords(const DefaultsData& data) {
