@@ -77,6 +77,11 @@ TEST_F(CandidatesTest, StartsWithNothingLearnedWithoutStoredData) {
   EXPECT_EQ(candidates.words("", true, 10).second, 0u);
   EXPECT_EQ(candidates.exportPersonalWords(), asData(kHeader));
   EXPECT_TRUE(store().snapshot().keys().empty()) << "loading wrote to the store";
+  for (const std::string_view code : {"buul", "ueshin", "b"}) {
+    EXPECT_EQ(candidates.suggest(code, Script::cyrillic, true)->words(),
+              candidates.suggest(code, Script::cyrillic, false)->words())
+        << code << ": learning changed a list with nothing learned";
+  }
 }
 
 TEST_F(CandidatesTest, SuggestsFromTheShippedLists) {
