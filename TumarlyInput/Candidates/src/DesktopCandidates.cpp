@@ -19,8 +19,8 @@ using platform::DefaultsData;
 
 constexpr std::string_view kJournalCategory = "candidates";
 
-// The bundle identifier names the program in the journal and its standard store.
-std::string journalSubsystem() {
+// The bundle identifier names the program in the journal and names its standard store.
+std::string bundleIdentifier() {
   const std::optional<platform::Bundle>& bundle = platform::Bundle::main();
   std::optional<std::string> identifier = bundle ? bundle->identifier() : std::nullopt;
   return identifier.value_or(platform::kBundleIdentifier);
@@ -43,6 +43,7 @@ bool isUtf8(std::string_view text) { return text_core::Utf8ToUtf16(text).has_val
 
 // The whole file, or the reason it could not be read.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::error_code& error) {
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
@@ -103,7 +104,7 @@ DesktopCandidates* DesktopCandidates::native() {
     // Outside a bundle there is nothing to load, and no store file is made for nothing.
     if (!platform::Bundle::main()) return nullptr;
     static platform::DefaultsStore standard =
-        platform::DefaultsStore::forIdentifier(journalSubsystem());
+        platform::DefaultsStore::forIdentifier(bundleIdentifier());
     return bundled(&standard).candidates;
   }();
   return instance.get();
@@ -158,10 +159,11 @@ DesktopCandidates::DesktopCandidates(TumarlyLexicon* handle,
                                      platform::DefaultsStore* historyDefaults)
     : handle_(handle),
       historyDefaults_(historyDefaults),
-      unreadable_(historyDefaults,
-                  platform::Journal(journalSubsystem(), std::string(kJournalCategory))) {
+      journal_(bundleIdentifier(), std::string(kJournalCategory)),
+      unreadable_(historyDefaults, journal_) {
   if (historyDefaults_ == nullptr) return;
   restorePersonalWords();
+  // Loading a history clears the typed words, so it comes first.
   restoreHistory();
   restoreTypedWords();
 }
@@ -182,6 +184,7 @@ void DesktopCandidates::restoreHistory() {
       historyDefaults_->object(kCandidateHistoryKey);
   if (!stored) return;
   const DefaultsData* rows = stored->data();
+  if (rows != nullptr && rows->empty()) return;  // nothing learned, nothing to keep
   if (rows != nullptr && tumarly_history_load(handle_, rows->data(), rows->size()) == 1) return;
   unreadable_.refused(kCandidateHistoryKey, *stored, "was refused");
 }
@@ -249,7 +252,9 @@ void DesktopCandidates::learnCommittedWord(std::string_view text, std::string_vi
                                            LearningScope scope, NewWordThreshold threshold) {
   if (suggestions != nullptr) {
     const std::vector<std::string>& words = suggestions->words();
-    const auto found = std::find(words.begin(), words.end(), text);
+    const auto found = std::find_if(words.begin(), words.end(), [&](const std::string& word) {
+      return canonical_text::equivalent(word, text);
+    });
     if (found != words.end()) {
       confirm(*suggestions, found - words.begin(), scope, threshold);
       return;
@@ -317,7 +322,9 @@ void DesktopCandidates::clearLearning() {
 // aside before the first write over it.
 void DesktopCandidates::store(std::string_view key, std::string_view bytes) {
   if (historyDefaults_ == nullptr || !unreadable_.keepAside(key)) return;
-  historyDefaults_->setData(key, bytes);
+  if (historyDefaults_->setData(key, bytes) != platform::DefaultsStatus::ok) {
+    journal_.error("could not store " + std::string(key));
+  }
 }
 
 // ---- Personal dictionary -------------------------------------------------------------------

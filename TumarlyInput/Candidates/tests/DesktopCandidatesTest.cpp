@@ -217,6 +217,19 @@ TEST_F(CandidatesTest, ACommittedSuggestionIsConfirmedNotTyped) {
   EXPECT_FALSE(stored(kTypedWordsKey)) << "the suggestion was counted as typed";
 }
 
+TEST_F(CandidatesTest, ACommittedSuggestionIsFoundUnderCanonicalEquivalence) {
+  DesktopCandidates& candidates = start();
+  const auto list = candidates.suggest("fayil", Script::cyrillic, true);
+  ASSERT_TRUE(list);
+  const auto found = std::find(list->words().begin(), list->words().end(), "файл");
+  ASSERT_NE(found, list->words().end()) << "the shipped lists were expected to hold файл";
+  // й written as и and a combining breve, as some clients report committed text.
+  candidates.learnCommittedWord("фа\u0438\u0306л", "fayil", Script::cyrillic, &*list,
+                                LearningScope::currentScript, NewWordThreshold::three);
+  EXPECT_TRUE(stored(kCandidateHistoryKey)) << "the shown suggestion was not confirmed";
+  EXPECT_FALSE(stored(kTypedWordsKey));
+}
+
 TEST_F(CandidatesTest, VoicePreviewGivesTheThreeScripts) {
   DesktopCandidates& candidates = start();
   const auto preview = candidates.voicePreview("сәлем");

@@ -153,6 +153,7 @@ class DesktopCandidates final {
 
   TumarlyLexicon* handle_ = nullptr;
   platform::DefaultsStore* historyDefaults_ = nullptr;
+  platform::Journal journal_;
   UnreadableValues unreadable_;
   std::int64_t learningRevision_ = 0;
   std::int64_t dictionaryRevision_ = 0;
