@@ -303,6 +303,7 @@ TEST_F(KeyRoadTest, WithoutLanguageDataCodeKeysPass) {
   environment.defaults = &store;
   environment.dictionary = dictionary;
   environment.languageData = &broken;
+  environment.ownBundleIdentifier = "org.tumarly.inputmethod";
   TumarlyInputController blind(std::move(environment));
   const platform::KeyEvent q = keyFor(U'q');
   EXPECT_FALSE(blind.handle(&q, client));
