@@ -298,13 +298,9 @@ TEST_F(KeyRoadTest, ForeignMarkedTextIsNeverOverwritten) {
 TEST_F(KeyRoadTest, WithoutLanguageDataCodeKeysPass) {
   const ustin::LanguageDataHolder broken(
       []() -> ustin::LanguageData { throw ustin::LinguisticError("no bundle"); });
-  TumarlyInputController::Environment environment;
-  environment.scheduler = &scheduler;
-  environment.defaults = &store;
-  environment.dictionary = dictionary;
-  environment.languageData = &broken;
-  environment.ownBundleIdentifier = "org.tumarly.inputmethod";
-  TumarlyInputController blind(std::move(environment));
+  TumarlyInputController::Environment blindEnvironment = environment();
+  blindEnvironment.languageData = &broken;
+  TumarlyInputController blind(std::move(blindEnvironment));
   const platform::KeyEvent q = keyFor(U'q');
   EXPECT_FALSE(blind.handle(&q, client));
   EXPECT_EQ(document(), "");

@@ -11,18 +11,14 @@ namespace {
 class PanelViewTest : public ControllerHarness {
  protected:
   PanelViewTest() {
-    TumarlyInputController::Environment environment;
-    environment.scheduler = &scheduler;
-    environment.defaults = &store;
-    environment.dictionary = dictionary;
-    environment.languageData = &language();
-    environment.makeCandidateView = [this]() -> std::unique_ptr<CandidateView> {
+    TumarlyInputController::Environment qt = environment();
+    qt.makeCandidateView = [this]() -> std::unique_ptr<CandidateView> {
       auto made = std::make_unique<CandidatePanelView>();
       panel = made.get();
       return made;
     };
-    environment.screens = desktopScreens;
-    controller = std::make_unique<TumarlyInputController>(std::move(environment));
+    qt.screens = desktopScreens;
+    makeController(std::move(qt));
     client.setLineRect(platform::Rect{100, 100, 2, 20});
   }
 
