@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/input/TextRange.h"
+
+namespace platform {
+
+// The client of one input session: the text field of an application, as the input
+// controller sees it. Ranges count UTF-16 code units of the client's document; the calls
+// behave as a text-input client of the desktop the controller was first written for:
+// marked text replaces itself, insertion replaces the marked text or else the selection.
+class InputClient {
+ public:
+  virtual ~InputClient() = default;
+
+  // The marked text's range; not found when nothing is marked.
+  virtual TextRange markedRange() const = 0;
+  // The selection, a caret being a selection of length 0; not found when unknown.
+  virtual TextRange selectedRange() const = 0;
+  // The document's text in the range; nothing when the client cannot say.
+  virtual std::optional<std::u16string> text(TextRange range) const = 0;
+
+  // Inserts committed text. A replacement range that is not found means: replace the
+  // marked text if there is some, else the selection. Afterwards nothing is marked.
+  virtual void insertText(std::u16string_view text, TextRange replacementRange) = 0;
+  // Shows marked text, replacing the marked text or the selection as insertText does;
+  // `selection` is relative to the marked text. Empty text removes the marked text.
+  virtual void setMarkedText(std::u16string_view text, TextRange selection,
+                             TextRange replacementRange) = 0;
+  // The controller has dropped its composition without touching the client's text. A
+  // client whose marked text belongs to the input method (an IBus preedit) hides it here;
+  // a client that owns its marked text keeps it.
+  virtual void forgetMarkedText() = 0;
+
+  // The line rectangle at the character index (the caret's line beside that character);
+  // nothing when the client cannot say.
+  virtual std::optional<Rect> lineRect(std::size_t characterIndex) const = 0;
+
+  // The client's application by name: for IBus the client name it reports
+  // ("gtk3-im:gedit", "QIBusInputContext", "xim"); nothing when unknown.
+  virtual std::optional<std::string> bundleIdentifier() const = 0;
+  // The client offers text input at all (marked text, insertion).
+  virtual bool offersTextInput() const = 0;
+  // Typing goes into a password or PIN field: nothing typed may be kept, learned or counted.
+  virtual bool secureInput() const = 0;
+};
+
+}  // namespace platform
