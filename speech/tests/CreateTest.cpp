@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Engine.h"
 #include "SpeechTestSupport.h"
 
 namespace {
@@ -11,6 +12,20 @@ using dybys::testing::FlatGateConfig;
 using dybys::testing::ReadFile;
 using dybys::testing::TempDir;
 using dybys::testing::WriteFile;
+
+DybysConfig WhisperConfig(const char* digest, const char* path = DYBYS_FIXTURE_GGML_Q5_1) {
+  return DybysConfig{1,       DYBYS_ENGINE_WHISPER_CPP,
+                     path,    nullptr,
+                     nullptr, "zhanbyr-whisper-base.kk-fixed-kk-q5_1-spike",
+                     digest,  nullptr,
+                     nullptr, "Apache-2.0",
+                     2,       30};
+}
+
+// Past the pack and file checks: without whisper.cpp there is no engine; with it, the
+// stand-in file is no model it can load.
+const DybysStatus kWhisperVerified =
+    dybys::WhisperAvailable() ? DYBYS_NOT_VERIFIED : DYBYS_ENGINE_UNAVAILABLE;
 
 struct CreateCase {
   void (*change)(DybysConfig&);
@@ -56,15 +71,14 @@ TEST(Create, ChecksArgumentsThenPackThenFiles) {
       {[](DybysConfig& c) { c.model_path = ""; }, DYBYS_NOT_VERIFIED, "empty model path"},
       {[](DybysConfig& c) { c.third_path = DYBYS_FIXTURE_DECODER; }, DYBYS_NOT_VERIFIED,
        "tokens path names the decoder"},
+      {[](DybysConfig& c) { c = WhisperConfig(DYBYS_FIXTURE_GGML_F16_SHA256); }, DYBYS_NOT_VERIFIED,
+       "the first row's id with the second row's digest"},
       {[](DybysConfig& c) {
-         c.engine = 1;
-         c.model_id = "zhanbyr-whisper-base.kk-fixed-kk-q5_1-spike";
-         c.second_path = nullptr;
-         c.third_path = nullptr;
+         c = WhisperConfig(DYBYS_FIXTURE_GGML_Q5_1_SHA256);
+         c.second_path = "ignored";
          c.second_sha256 = nullptr;
-         c.third_sha256 = nullptr;
        },
-       DYBYS_NOT_VERIFIED, "whisper row unset in this build: no match"},
+       kWhisperVerified, "whisper ignores the second and third fields"},
   };
   for (const CreateCase& c : cases) {
     DybysConfig config = FixtureConfig();
@@ -93,6 +107,34 @@ TEST(Create, FileChangedByOneByteIsNotVerified) {
   Dybys* session = nullptr;
   EXPECT_EQ(dybys_create(&config, &session), DYBYS_NOT_VERIFIED);
   EXPECT_EQ(session, nullptr);
+}
+
+TEST(Create, WhisperFileChecksComeBeforeTheEngine) {
+  TempDir dir;
+  const std::string original = ReadFile(DYBYS_FIXTURE_GGML_Q5_1);
+  struct Case {
+    std::string bytes;
+    DybysStatus status;
+    const char* why;
+  };
+  std::string vocabulary = original;
+  vocabulary[4] = static_cast<char>(0x98);  // 51,864 in place of 51,865
+  std::string filler = original;
+  filler.back() = 'x';
+  const Case cases[] = {
+      {original, kWhisperVerified, "the approved file"},
+      {original + "x", DYBYS_NOT_VERIFIED, "one byte longer"},
+      {vocabulary, DYBYS_NOT_VERIFIED, "vocabulary 51,864"},
+      {filler, DYBYS_NOT_VERIFIED, "same size and header, another digest"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.File("model.bin");
+    WriteFile(path, c.bytes);
+    DybysConfig config = WhisperConfig(DYBYS_FIXTURE_GGML_Q5_1_SHA256, path.c_str());
+    Dybys* session = nullptr;
+    EXPECT_EQ(dybys_create(&config, &session), c.status) << c.why;
+    EXPECT_EQ(session, nullptr) << c.why;
+  }
 }
 
 struct GateCreateCase {

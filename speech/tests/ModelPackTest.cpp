@@ -64,13 +64,28 @@ TEST(ApprovedPack, MatchesEveryFieldByteForByte) {
        },
        false, "upper-case digest"},
       {[](dybys::Config& c) {
+         c = dybys::Config{};
          c.engine = 1;
          c.modelId = "zhanbyr-whisper-base.kk-fixed-kk-q5_1-spike";
-         c.secondSha256.clear();
-         c.thirdSha256.clear();
-         c.modelSha256.clear();
+         c.license = "Apache-2.0";
+         c.modelSha256 = DYBYS_FIXTURE_GGML_Q5_1_SHA256;
        },
-       false, "whisper rows are unset in this build and match nothing, not even empty digests"},
+       true, "the first whisper row"},
+      {[](dybys::Config& c) {
+         c = dybys::Config{};
+         c.engine = 1;
+         c.modelId = "zhanbyr-whisper-base.kk-fixed-kk-q5_1-spike";
+         c.license = "Apache-2.0";
+         c.modelSha256 = DYBYS_FIXTURE_GGML_F16_SHA256;
+       },
+       false, "the first row's id with the second row's digest"},
+      {[](dybys::Config& c) {
+         c = dybys::Config{};
+         c.engine = 1;
+         c.modelId = "zhanbyr-whisper-base.kk-fixed-kk-q5_1-spike";
+         c.license = "Apache-2.0";
+       },
+       false, "an empty digest"},
   };
   for (const Case& c : cases) {
     dybys::Config config = FixtureInternalConfig();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "SherpaApi.h"
 #include "SpeechTestSupport.h"
@@ -184,6 +185,32 @@ TEST(FixtureModel, NothingReachesStandardError) {
   ::dup2(saved, STDERR_FILENO);
   ::close(saved);
   EXPECT_NE(ReadFile(captured), "") << "the unguarded call should have printed";
+}
+
+}  // namespace
+
+namespace {
+
+// The real gate and engine poll the flag: a cancel from another thread while a gated finish
+// of 30 s runs ends it with 5, no record and a closed session.
+TEST(CancelThreads, DuringARealGatedFinish) {
+  const std::vector<float> clip = dybys::testing::LongSpeech(30.0);
+  Session session = Create(true);
+  ASSERT_EQ(dybys_begin(session.get()), DYBYS_OK);
+  ASSERT_EQ(dybys_push(session.get(), clip.data(), clip.size(), 16000, 1), DYBYS_OK);
+  DybysResult* result = reinterpret_cast<DybysResult*>(1);
+  DybysStatus status = -1;
+  std::thread finisher([&] { status = dybys_finish(session.get(), &result); });
+  while (dybys_state(session.get()) != DYBYS_STATE_PROCESSING) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  dybys_cancel(session.get());
+  finisher.join();
+  EXPECT_EQ(status, DYBYS_CANCELLED);
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(dybys_state(session.get()), DYBYS_STATE_CLOSED);
+  EXPECT_LT(dybys_gate_elapsed_seconds(session.get()), 0.4) << "the gate stopped early";
+  // The session is whole afterwards.
+  EXPECT_EQ(Recognise(session.get(), dybys::testing::Speech("Сәлем, әлем!")).text, kFixtureText);
 }
 
 }  // namespace

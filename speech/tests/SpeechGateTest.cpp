@@ -177,6 +177,20 @@ TEST(CombineGateEvidence, TheFourCombinations) {
   }
 }
 
+TEST(PinnedRuntimeVersion, OnlyTheMeasuredRelease) {
+  struct Case {
+    const char* version;
+    bool accepted;
+  };
+  const Case cases[] = {{"1.13.8", true},   {"v1.13.8", true}, {"1.13.9", false},
+                        {"1.13.80", false}, {"1.13", false},   {"V1.13.8", false},
+                        {"1.13.8 ", false}, {"", false},       {nullptr, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(dybys::PinnedRuntimeVersion(c.version), c.accepted)
+        << (c.version ? c.version : "null");
+  }
+}
+
 TEST(DigitalSilenceVad, OnlyExactZeros) {
   const dybys::DigitalSilenceVad vad;
   EXPECT_TRUE(vad.IsProvenSilence({}));
