@@ -38,7 +38,7 @@ DybysResult* Record(const Dybys& session, std::unique_ptr<ResultStorage> storage
         {segment.text.c_str(), segment.t0, segment.t1, segment.noSpeechProbability});
   }
   auto* result = new DybysResult{};
-  result->version = 1;
+  result->version = kRecordVersion;
   result->status = status;
   result->raw_text = storage->rawText.c_str();
   result->text = storage->text.c_str();
@@ -56,8 +56,8 @@ DybysResult* Record(const Dybys& session, std::unique_ptr<ResultStorage> storage
   return result;
 }
 
-// Steps 6 to 9 of a finish: the status, with the texts moved into `storage`. Answers
-// DYBYS_CANCELLED when a cancel arrived while the gate or the engine ran.
+// The gate, the engine and the text check of a finish: the status, with the texts moved into
+// `storage`. Answers DYBYS_CANCELLED when a cancel arrived while the gate or the engine ran.
 DybysStatus Recognise(Dybys& session, std::unique_ptr<ResultStorage>& storage) {
   if (session.gated) {
     const Clock::time_point gateStart = Clock::now();

@@ -38,6 +38,9 @@ struct Dybys {
 
 namespace dybys {
 
+// The version of every record that crosses the flat interface.
+inline constexpr int32_t kRecordVersion = 1;
+
 // Owns everything a DybysResult points into; wipes the texts as it goes.
 struct ResultStorage {
   std::string rawText;
