@@ -3,9 +3,13 @@
 namespace desktop_core {
 
 void ConversionCandidateCache::Bind(const Lexicon& lexicon, std::uint64_t generation) {
-  if (lexicon_ == &lexicon && generation_ == generation) return;
+  // The candidates point into the entries, which a change that failed may have moved
+  // without a new generation.
+  const LexiconEntry* entries = lexicon.Entries().data();
+  if (lexicon_ == &lexicon && generation_ == generation && entries_ == entries) return;
   lexicon_ = &lexicon;
   generation_ = generation;
+  entries_ = entries;
   for (auto& slot : slots_) slot.reset();
 }
 

@@ -17,8 +17,8 @@ class ConversionCandidateCache {
   ConversionCandidateCache() = default;
   explicit ConversionCandidateCache(const Lexicon& lexicon) { Bind(lexicon, 0); }
 
-  // Forgets everything built when the lexicon or its generation is not the one bound before;
-  // the owner raises the generation whenever the lexicon's words change.
+  // Forgets everything built when the lexicon, its generation or the place of its entries is
+  // not the one bound before; the owner raises the generation whenever the words change.
   void Bind(const Lexicon& lexicon, std::uint64_t generation);
 
   // Needs a bound lexicon.
@@ -29,6 +29,7 @@ class ConversionCandidateCache {
 
   const Lexicon* lexicon_ = nullptr;
   std::uint64_t generation_ = 0;
+  const LexiconEntry* entries_ = nullptr;  // where the lexicon's entries were when bound
   std::array<std::unique_ptr<const ConversionCandidates>, kSlots> slots_;
 };
 
