@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "CandidateBridge/InputLexicon.h"
-#include "CandidateBridge/Lexicon.h"
 #include "FuzzCheck.h"
+#include "lexicon/Lexicon.h"
+#include "suggestion/InputLexicon.h"
 #include "tumarly_text/Utf.h"
 
 using desktop_core::Lexicon;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "CandidateBridge/DesktopRelease.h"
 #include "FuzzCheck.h"
+#include "services/DesktopRelease.h"
 #include "tumarly.h"
 
 using fuzz_check::Check;

@@ -2,8 +2,8 @@
 // nothing, and recording and suggesting over any loaded history keep its limits.
 #include <algorithm>
 
-#include "CandidateBridge/TypedWordHistory.h"
 #include "FuzzCheck.h"
+#include "learning/TypedWordHistory.h"
 #include "tumarly_text/Utf.h"
 
 using desktop_core::TypedWordHistory;

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "CandidateBridge/CandidatePlatform.h"
-#include "CandidateBridge/Lexicon.h"
 #include "MappingCore/MappingEngine.h"
 #include "ShippedData.h"
+#include "lexicon/Lexicon.h"
+#include "text_helpers/CandidatePlatform.h"
 #include "tumarly_text/Utf.h"
 
 namespace bench_lexicon {

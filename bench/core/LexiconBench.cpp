@@ -1,7 +1,7 @@
 // Reading and writing a lexicon as large as the text format allows.
 #include <benchmark/benchmark.h>
 
-#include "CandidateBridge/Lexicon.h"
+#include "lexicon/Lexicon.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "BenchHandle.h"
-#include "CandidateBridge/InputLexicon.h"
 #include "flat/LexiconHandle.h"
+#include "suggestion/InputLexicon.h"
 
 namespace {
 

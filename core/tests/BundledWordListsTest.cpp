@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "CandidateBridge/Lexicon.h"
 #include "MappingCore/MappingEngine.h"
 #include "ShippedData.h"
+#include "lexicon/Lexicon.h"
 #include "tumarly_text/Utf.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "CandidateBridge/CandidateLearning.h"
-#include "CandidateBridge/CandidateLearningSpelling.h"
-#include "CandidateBridge/DayClock.h"
-#include "CandidateBridge/LearningState.h"
-#include "CandidateBridge/UsageHistory.h"
 #include "MappingCore/MappingEngine.h"
 #include "TestEntries.h"
+#include "learning/CandidateLearning.h"
+#include "learning/CandidateLearningSpelling.h"
+#include "learning/DayClock.h"
+#include "learning/LearningState.h"
+#include "learning/UsageHistory.h"
 
 namespace {
 

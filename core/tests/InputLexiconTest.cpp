@@ -4,11 +4,11 @@
 #include <set>
 #include <string>
 
-#include "CandidateBridge/DirectPrefix.h"
-#include "CandidateBridge/InputLexicon.h"
-#include "CandidateBridge/LearningState.h"
 #include "MappingCore/MappingEngine.h"
 #include "TestEntries.h"
+#include "learning/LearningState.h"
+#include "suggestion/DirectPrefix.h"
+#include "suggestion/InputLexicon.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "CandidateBridge/TextPlatform.h"
 #include "ShippedData.h"
+#include "text_helpers/TextPlatform.h"
 #include "tumarly.h"
 
 // In the Kazakh Latin alphabet "I" is the capital of "ı" and "İ" that of "i". Every path of

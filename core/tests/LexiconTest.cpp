@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "CandidateBridge/CandidateCore.h"
-#include "CandidateBridge/Lexicon.h"
 #include "TestEntries.h"
+#include "lexicon/CandidateCore.h"
+#include "lexicon/Lexicon.h"
 
 namespace {
 

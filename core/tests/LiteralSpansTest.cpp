@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "CandidateBridge/LiteralSpans.h"
+#include "conversion/LiteralSpans.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CandidateBridge/ProductMetrics.h"
+#include "services/ProductMetrics.h"
 #include "tumarly.h"
 
 namespace {

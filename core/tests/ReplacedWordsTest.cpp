@@ -1,4 +1,4 @@
-#include "CandidateBridge/ReplacedWords.h"
+#include "lexicon/ReplacedWords.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <random>
 #include <set>
 
-#include "CandidateBridge/InputLexicon.h"
 #include "TestEntries.h"
+#include "suggestion/InputLexicon.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "CandidateBridge/LexiconEntry.h"
+#include "lexicon/LexiconEntry.h"
 
 namespace test_entries {
 

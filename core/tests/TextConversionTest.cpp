@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "CandidateBridge/Lexicon.h"
-#include "CandidateBridge/TextConversion.h"
 #include "MappingCore/MappingEngine.h"
 #include "TestEntries.h"
+#include "conversion/TextConversion.h"
+#include "lexicon/Lexicon.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "CandidateBridge/CandidateDetail.h"
-#include "CandidateBridge/CandidatePlatform.h"
-#include "CandidateBridge/SourceText.h"
-#include "CandidateBridge/TextPlatform.h"
 #include "flat/FlatText.h"
+#include "text_helpers/CandidateDetail.h"
+#include "text_helpers/CandidatePlatform.h"
+#include "text_helpers/SourceText.h"
+#include "text_helpers/TextPlatform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CandidateBridge/TypedWordHistory.h"
+#include "learning/TypedWordHistory.h"
 
 namespace {
 

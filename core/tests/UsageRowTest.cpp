@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "CandidateBridge/CandidateLearningSpelling.h"
-#include "CandidateBridge/LearningState.h"
-#include "CandidateBridge/UsageHistory.h"
 #include "MappingCore/MappingEngine.h"
 #include "TestEntries.h"
+#include "learning/CandidateLearningSpelling.h"
+#include "learning/LearningState.h"
+#include "learning/UsageHistory.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "CandidateBridge/Lexicon.h"
-#include "CandidateBridge/SourceText.h"
 #include "MappingCore/MappingEngine.h"
+#include "lexicon/Lexicon.h"
+#include "text_helpers/SourceText.h"
 #include "tumarly_text/Utf.h"
 #include "ustin/Lexicon.h"
 #include "ustin/MappingEngine.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "CandidateBridge/CandidatePlatform.h"
+#include "text_helpers/CandidatePlatform.h"
 #include "tumarly_text/Utf.h"
 
 namespace {

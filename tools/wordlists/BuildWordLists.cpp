@@ -26,7 +26,6 @@
 #include <iostream>
 #include <sstream>
 
-#include "CandidateBridge/Lexicon.h"
 #include "MappingCore/MappingEngine.h"
 #include "MoCatalog.h"
 #include "SourcePackage.h"
@@ -34,6 +33,7 @@
 #include "WordCounts.h"
 #include "WordListBuilder.h"
 #include "WordTokenizer.h"
+#include "lexicon/Lexicon.h"
 #include "tumarly_text/Utf.h"
 
 namespace {

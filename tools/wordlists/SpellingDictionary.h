@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CandidateBridge/WideText.h"
+#include "text_helpers/WideText.h"
 
 namespace wordlists {
 

@@ -1,6 +1,6 @@
 #include "WordCounts.h"
 
-#include "CandidateBridge/CandidatePlatform.h"
+#include "text_helpers/CandidatePlatform.h"
 
 namespace wordlists {
 

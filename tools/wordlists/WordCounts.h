@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "CandidateBridge/WideText.h"
+#include "text_helpers/WideText.h"
 
 namespace wordlists {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <tuple>
 
-#include "CandidateBridge/TextPlatform.h"
 #include "FrequencyScale.h"
+#include "text_helpers/TextPlatform.h"
 #include "tumarly_text/Utf.h"
 
 namespace wordlists {

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "CandidateBridge/Lexicon.h"
 #include "SourcePackage.h"
 #include "SpellingDictionary.h"
 #include "WordCounts.h"
+#include "lexicon/Lexicon.h"
 
 namespace wordlists {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CandidateBridge/WideText.h"
+#include "text_helpers/WideText.h"
 
 namespace wordlists {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CandidateBridge/WideText.h"
+#include "text_helpers/WideText.h"
 
 namespace desktop_core {
 

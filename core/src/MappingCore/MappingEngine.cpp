@@ -3,13 +3,13 @@
 #include <sstream>
 #include <string>
 
-#include "CandidateBridge/CandidateDetail.h"
-#include "CandidateBridge/SourceText.h"
-#include "CandidateBridge/TextPlatform.h"
 #include "mapping_kernel/CodeSpeller.h"
 #include "mapping_kernel/Renderer.h"
 #include "mapping_kernel/Tokenizer.h"
 #include "mapping_kernel/WordConverter.h"
+#include "text_helpers/CandidateDetail.h"
+#include "text_helpers/SourceText.h"
+#include "text_helpers/TextPlatform.h"
 #include "tumarly_text/CharClass.h"
 #include "tumarly_text/Utf.h"
 

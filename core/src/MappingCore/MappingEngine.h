@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "CandidateBridge/ConversionResult.h"
-#include "CandidateBridge/Script.h"
 #include "MappingCore/Mapping.h"
+#include "conversion/ConversionResult.h"
 #include "mapping_kernel/Table.h"
+#include "text_helpers/Script.h"
 
 namespace desktop_core {
 

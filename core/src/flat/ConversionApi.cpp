@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "CandidateBridge/TextConversion.h"
-#include "CandidateBridge/VoicePreview.h"
+#include "conversion/TextConversion.h"
+#include "conversion/VoicePreview.h"
 #include "flat/FlatText.h"
 #include "flat/LexiconHandle.h"
 #include "tumarly.h"

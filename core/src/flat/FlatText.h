@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "CandidateBridge/WideText.h"
+#include "text_helpers/WideText.h"
 
 // Text crossing the C interface. Decode gives nothing for a null pointer or bytes that are
 // not valid UTF-8, so callers can refuse invalid text instead of acting on it as empty.

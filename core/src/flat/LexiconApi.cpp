@@ -5,10 +5,10 @@
 #include <span>
 #include <string_view>
 
-#include "CandidateBridge/LexiconSearch.h"
-#include "CandidateBridge/LexiconSources.h"
 #include "flat/FlatText.h"
 #include "flat/LexiconHandle.h"
+#include "lexicon/LexiconSearch.h"
+#include "lexicon/LexiconSources.h"
 #include "tumarly.h"
 
 namespace {

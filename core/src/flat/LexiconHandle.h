@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "CandidateBridge/ConversionCandidateCache.h"
-#include "CandidateBridge/DayClock.h"
-#include "CandidateBridge/InputLexicon.h"
-#include "CandidateBridge/LearningState.h"
-#include "CandidateBridge/Lexicon.h"
-#include "CandidateBridge/ReplacedWords.h"
 #include "MappingCore/MappingEngine.h"
+#include "conversion/ConversionCandidateCache.h"
+#include "learning/DayClock.h"
+#include "learning/LearningState.h"
+#include "lexicon/Lexicon.h"
+#include "lexicon/ReplacedWords.h"
+#include "suggestion/InputLexicon.h"
 
 // The state behind the opaque handles of tumarly.h, for every *Api.cpp that works on a
 // lexicon handle.

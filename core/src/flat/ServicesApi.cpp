@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "CandidateBridge/DesktopRelease.h"
-#include "CandidateBridge/KeyboardPresets.h"
-#include "CandidateBridge/ProductMetrics.h"
 #include "flat/FlatText.h"
+#include "services/DesktopRelease.h"
+#include "services/KeyboardPresets.h"
+#include "services/ProductMetrics.h"
 #include "tumarly.h"
 
 namespace {

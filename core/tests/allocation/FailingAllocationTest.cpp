@@ -135,6 +135,15 @@ const std::vector<Operation>& Operations() {
   // Texts are made here, never while allocations are counted.
   static const std::string plain = PersonalWords("");
   static const std::string marked = PersonalWords("ә");
+  // More new words than the lexicon has room for, so that its entries move.
+  static const std::string many = [] {
+    std::string text = PersonalWords("");
+    for (int i = 0; i < 300; ++i) {
+      const std::string code{'q', static_cast<char>('a' + i % 26), static_cast<char>('a' + i / 26)};
+      text += code + "\tق\tқ" + code + "\t" + code + "\tuser\tme\n";
+    }
+    return text;
+  }();
   // As many learned words as the history keeps, so that each script recorded evicts one.
   static const std::string full = [] {
     std::string text = "1\t2\t0\tsaelem\tсәлем\n";
@@ -147,6 +156,8 @@ const std::vector<Operation>& Operations() {
   static const std::vector<Operation> operations = {
       {"personal words set", [](TumarlyLexicon*) {},
        [](TumarlyLexicon* l) { return tumarly_lexicon_set_personal(l, plain.c_str()); }},
+      {"many personal words set", [](TumarlyLexicon*) {},
+       [](TumarlyLexicon* l) { return tumarly_lexicon_set_personal(l, many.c_str()); }},
       {"personal words replaced",
        [](TumarlyLexicon* l) { tumarly_lexicon_set_personal(l, plain.c_str()); },
        [](TumarlyLexicon* l) { return tumarly_lexicon_set_personal(l, marked.c_str()); }},
@@ -193,6 +204,7 @@ TEST(FailingAllocation, EveryCallChangesAllOrNothing) {
     for (failAt = 0;; ++failAt) {
       Handle handle;
       operation.prepare(handle.lexicon);
+      Observed(handle.lexicon);  // so that what the handle keeps for reuse is kept already
       allocations = 0;
       // A confirmation arms itself once its list is made.
       const bool confirms = std::string_view(operation.name) == "suggestion confirmed";

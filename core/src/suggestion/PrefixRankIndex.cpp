@@ -1,0 +1,130 @@
+#include "suggestion/PrefixRankIndex.h"
+
+#include <algorithm>
+
+#include "lexicon/CandidateCore.h"
+#include "suggestion/SuggestionRank.h"
+
+namespace desktop_core {
+namespace {
+
+// Rules 2 to 5 of the rank order as bits, the earlier rule higher.
+std::uint32_t ClassBits(const LexiconEntry& entry, Script script) {
+  return (entry.pinned ? 8u : 0u) | (entry.status == kStatusUser ? 4u : 0u) |
+         (candidate_core::Ready(entry) ? 2u : 0u) | (entry.DraftIn(script) ? 0u : 1u);
+}
+
+struct StaticKey {
+  // The class bits and the priority, both descending, packed so that one comparison
+  // settles most pairs.
+  std::uint64_t rank;
+  std::uint32_t lengthOrder;  // place among all codes ordered by length, then code
+  std::uint32_t position;
+
+  StaticKey(std::uint32_t classBits, std::uint32_t priority, std::uint32_t lengthOrder,
+            std::uint32_t position)
+      : rank((static_cast<std::uint64_t>(~classBits) << 32) | ~priority),
+        lengthOrder(lengthOrder),
+        position(position) {}
+
+  bool operator<(const StaticKey& other) const {
+    if (rank != other.rank) return rank < other.rank;
+    return lengthOrder < other.lengthOrder;
+  }
+};
+
+std::size_t CommonPrefix(WideView a, WideView b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+}  // namespace
+
+void PrefixRankIndex::Build(const Lexicon& lexicon, const std::vector<std::size_t>& order) {
+  const std::vector<LexiconEntry>& entries = lexicon.Entries();
+  // `order` is sorted by code, so a stable sort by length gives length, then code.
+  std::vector<std::size_t> byLength = order;
+  std::stable_sort(byLength.begin(), byLength.end(), [&](std::size_t a, std::size_t b) {
+    return entries[a].code.size() < entries[b].code.size();
+  });
+  std::vector<std::uint32_t> lengthOrder(entries.size());
+  for (std::size_t i = 0; i < byLength.size(); ++i) {
+    lengthOrder[byLength[i]] = static_cast<std::uint32_t>(i);
+  }
+
+  std::array<std::vector<std::uint32_t>, text_core::kScriptCount> byRank;
+  for (Script script : text_core::kAllScripts) {
+    std::vector<StaticKey> keys;
+    keys.reserve(entries.size());
+    for (std::size_t p = 0; p < entries.size(); ++p) {
+      const LexiconEntry& entry = entries[p];
+      if (!entry.Eligible(script, false)) continue;
+      keys.emplace_back(ClassBits(entry, script), candidate_core::RankPriority(entry, script),
+                        lengthOrder[p], static_cast<std::uint32_t>(p));
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::uint32_t>& ranks = ranks_[text_core::RawValue(script)];
+    ranks.assign(entries.size(), kUnranked);
+    std::vector<std::uint32_t>& positions = byRank[text_core::RawValue(script)];
+    positions.resize(keys.size());
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+      ranks[keys[r].position] = static_cast<std::uint32_t>(r);
+      positions[r] = keys[r].position;
+    }
+  }
+
+  runs_.clear();
+  pool_.clear();
+  // Every prefix of every code spans one run of `order`; a stack of open prefixes, indexed
+  // by length, closes each run where the next code leaves it.
+  std::vector<std::size_t> openedAt;
+  for (std::size_t i = 0; i <= order.size(); ++i) {
+    const std::size_t shared =
+        i == 0 || i == order.size()
+            ? 0
+            : CommonPrefix(entries[order[i - 1]].code, entries[order[i]].code);
+    while (openedAt.size() > shared) {
+      if (i - openedAt.back() > kShortRun) AddRun(order, byRank, openedAt.back(), i);
+      openedAt.pop_back();
+    }
+    if (i < order.size()) openedAt.resize(entries[order[i]].code.size(), i);
+  }
+}
+
+void PrefixRankIndex::AddRun(
+    const std::vector<std::size_t>& order,
+    const std::array<std::vector<std::uint32_t>, text_core::kScriptCount>& byRank,
+    std::size_t first, std::size_t last) {
+  const auto [slot, added] = runs_.try_emplace(Key(first, last));
+  if (!added) return;  // a longer prefix with the same codes
+  Run& run = slot->second;
+  std::vector<std::uint32_t> ranked;
+  for (Script script : text_core::kAllScripts) {
+    const std::size_t s = text_core::RawValue(script);
+    ranked.clear();
+    for (std::size_t k = first; k < last; ++k) {
+      if (ranks_[s][order[k]] != kUnranked) ranked.push_back(ranks_[s][order[k]]);
+    }
+    const std::size_t kept = std::min(ranked.size(), kBestPerRun);
+    std::partial_sort(ranked.begin(), ranked.begin() + kept, ranked.end());
+    run.begin[s] = static_cast<std::uint32_t>(pool_.size());
+    run.size[s] = static_cast<std::uint16_t>(kept);
+    run.complete[s] = kept == ranked.size();
+    for (std::size_t i = 0; i < kept; ++i) pool_.push_back(byRank[s][ranked[i]]);
+  }
+}
+
+std::optional<PrefixRankIndex::Best> PrefixRankIndex::BestOf(Script script, std::size_t first,
+                                                             std::size_t last) const {
+  if (last - first <= kShortRun) return std::nullopt;
+  const auto found = runs_.find(Key(first, last));
+  if (found == runs_.end()) return std::nullopt;
+  const std::size_t s = text_core::RawValue(script);
+  const Run& run = found->second;
+  return Best{std::span<const std::uint32_t>(pool_.data() + run.begin[s], run.size[s]),
+              run.complete[s]};
+}
+
+}  // namespace desktop_core
