@@ -17,20 +17,29 @@ constexpr double kQuietFraction = 0.1;
 constexpr double kQuietFloor = 1e-10;
 constexpr double kDistancePenalty = 0.003;
 
+// The sum of the squares, in four independent lanes so that the additions overlap.
+double Energy(std::span<const float> frame) {
+  double lanes[4] = {0.0, 0.0, 0.0, 0.0};
+  std::size_t k = 0;
+  for (; k + 4 <= frame.size(); k += 4) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      const double x = frame[k + lane];
+      lanes[lane] += x * x;
+    }
+  }
+  for (; k < frame.size(); ++k) lanes[0] += static_cast<double>(frame[k]) * frame[k];
+  return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
 // E[0] = 0, E[k + 1] = E[k] + the energy of frame k; the last frame may be shorter.
 std::vector<double> EnergyPrefixSums(std::span<const float> samples) {
   const std::size_t frames = (samples.size() + kFrameSamples - 1) / kFrameSamples;
   std::vector<double> sums(frames + 1, 0.0);
-  std::size_t k = 0;
-  double frame = 0.0;
-  for (std::size_t index = 0; index < samples.size(); ++index) {
-    const double x = samples[index];
-    frame += x * x;
-    if ((index + 1) % kFrameSamples == 0 || index + 1 == samples.size()) {
-      sums[k + 1] = sums[k] + frame;
-      ++k;
-      frame = 0.0;
-    }
+  for (std::size_t k = 0; k < frames; ++k) {
+    const std::span<const float> frame =
+        samples.subspan(k * kFrameSamples,
+                        std::min<std::size_t>(kFrameSamples, samples.size() - k * kFrameSamples));
+    sums[k + 1] = sums[k] + Energy(frame);
   }
   return sums;
 }
