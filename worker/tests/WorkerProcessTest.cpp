@@ -1,0 +1,320 @@
+// The dictation worker run as the input method runs it: a process with the recording piped into
+// its standard input, over the speech library's fixture pack and the real Silero gate.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PartPlanner.h"
+#include "StandardStreams.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Samples = std::vector<float>;
+
+constexpr int kRate = 16'000;
+const std::string kFixtureText = "сәлем әлем";
+
+struct Outcome {
+  int status = -1;  // the exit status, or -1 when the process did not exit
+  std::string out;
+  std::string err;
+};
+
+std::string Bytes(const Samples& samples) {
+  std::string bytes(samples.size() * sizeof(float), '\0');
+  std::memcpy(bytes.data(), samples.data(), bytes.size());
+  return bytes;
+}
+
+// Runs `program` with `args`, writes `input` into its standard input from another thread and
+// collects both output streams. With `closeOutput`, the reading end of standard output is closed
+// at once, as by an input method that gave up.
+Outcome RunWorker(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& input, bool closeOutput = false) {
+  signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2], err[2];
+  EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+  EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+  EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (closeOutput) close(out[0]);
+
+  // The worker may stop reading early (too long, wrong arguments): the writer then fails quietly.
+  std::thread writer([fd = in[1], &input] {
+    dictation::WriteAll(fd, input);
+    close(fd);
+  });
+  Outcome outcome;
+  std::vector<pollfd> open;
+  if (!closeOutput) open.push_back({out[0], POLLIN, 0});
+  open.push_back({err[0], POLLIN, 0});
+  char buffer[65'536];
+  while (!open.empty()) {
+    poll(open.data(), open.size(), -1);
+    for (std::size_t k = 0; k < open.size(); ++k) {
+      if (open[k].revents == 0) continue;
+      const ssize_t got = read(open[k].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        (open[k].fd == err[0] ? outcome.err : outcome.out).append(buffer, got);
+        continue;
+      }
+      close(open[k].fd);
+      open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    }
+  }
+  writer.join();
+  int wait = 0;
+  waitpid(pid, &wait, 0);
+  if (WIFEXITED(wait)) outcome.status = WEXITSTATUS(wait);
+  return outcome;
+}
+
+// Runs a shell-free command line and answers whether it succeeded.
+bool Command(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  int wait = 0;
+  return spawned && waitpid(pid, &wait, 0) == pid && WIFEXITED(wait) && WEXITSTATUS(wait) == 0;
+}
+
+class WorkerProcess : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ =
+        new fs::path(fs::temp_directory_path() / ("tumarly-worker-" + std::to_string(getpid())));
+    fs::create_directories(*folder_);
+    Pack("pack", TUMARLY_FIXTURE_DIR, true);
+    Pack("pack-without-gate", TUMARLY_FIXTURE_DIR, false);
+    Pack("long-pack", TUMARLY_LONG_FIXTURE_DIR, true);
+    speech_ = new Samples(Speak("Сәлеметсіз бе, бүгін ауа райы өте жақсы, біз саябаққа барамыз."));
+  }
+
+  static void TearDownTestSuite() {
+    fs::remove_all(*folder_);
+    delete folder_;
+    delete speech_;
+  }
+
+  // A model folder holding the fixture pack's three files and, unless told not to, vad.onnx.
+  static void Pack(const std::string& name, const fs::path& fixture, bool withGate) {
+    const fs::path pack = *folder_ / name;
+    fs::create_directories(pack);
+    for (const char* file : {"encoder.onnx", "decoder.onnx", "tokens.txt"}) {
+      fs::copy_file(fixture / file, pack / file);
+    }
+    if (withGate) fs::copy_file(TUMARLY_SILERO_MODEL, pack / "vad.onnx");
+  }
+
+  static std::string PackPath(const std::string& name) { return (*folder_ / name).string(); }
+
+  // Kazakh speech rendered by espeak-ng and converted to the worker's input format by sox.
+  static Samples Speak(const std::string& text) {
+    const fs::path wav = *folder_ / "speech.wav";
+    const fs::path raw = *folder_ / "speech.f32";
+    EXPECT_TRUE(Command({"espeak-ng", "-v", "kk", "-w", wav.string(), text}));
+    EXPECT_TRUE(Command({"sox", wav.string(), "-r", "16000", "-c", "1", "-e", "floating-point",
+                         "-b", "32", "-t", "raw", raw.string()}));
+    std::ifstream file(raw, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    Samples samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    EXPECT_GT(samples.size(), static_cast<std::size_t>(kRate)) << "espeak-ng made no speech";
+    return samples;
+  }
+
+  // The speech again and again until `seconds`, with `gap` seconds of digital silence between.
+  static Samples Repeated(double seconds, double gap) {
+    Samples samples;
+    const auto total = static_cast<std::size_t>(seconds * kRate);
+    while (samples.size() < total) {
+      samples.insert(samples.end(), speech_->begin(), speech_->end());
+      samples.resize(samples.size() + static_cast<std::size_t>(gap * kRate), 0.0f);
+    }
+    samples.resize(total);
+    return samples;
+  }
+
+  static const Samples& Speech() { return *speech_; }
+
+  static fs::path* folder_;
+  static Samples* speech_;
+};
+
+fs::path* WorkerProcess::folder_ = nullptr;
+Samples* WorkerProcess::speech_ = nullptr;
+
+struct Row {
+  std::vector<std::string> args;  // after the program's name; "pack" names the fixture pack
+  Samples recording;
+  int status;
+  std::string out;
+  const char* why;
+};
+
+TEST_F(WorkerProcess, TellsEachOutcomeByItsStatus) {
+  const std::string pack = PackPath("pack");
+  Samples nan = Speech();
+  nan[1'000] = std::numeric_limits<float>::quiet_NaN();
+  Samples loud = Speech();
+  loud[1'000] = 1.5f;
+  Samples noise(5 * kRate);
+  unsigned seed = 7;
+  for (float& x : noise) {
+    seed = seed * 1'103'515'245u + 12'345u;
+    x = static_cast<float>(static_cast<int>(seed >> 16 & 0x7fff) - 16'384) / 65'536.0f;
+  }
+  // Six minutes: the speech at the start, digital silence after it.
+  Samples sixMinutes = Speech();
+  sixMinutes.resize(5'760'000, 0.0f);
+  Samples tooLong(5'760'001, 0.0f);
+
+  const std::vector<Row> rows = {
+      {{pack}, Speech(), 0, kFixtureText, "speech gives its transcript"},
+      {{pack, PackPath("punctuation")},
+       Speech(),
+       0,
+       kFixtureText,
+       "the punctuation-model folder the input method passes is accepted and ignored"},
+      {{pack}, {}, 6, "", "an empty recording"},
+      {{pack}, Samples(10 * kRate, 0.0f), 6, "", "digital silence holds no speech"},
+      {{pack}, noise, 6, "", "white noise holds no speech"},
+      {{pack}, nan, 1, "", "a sample that is not a number is refused"},
+      {{pack}, loud, 1, "", "a sample beyond [-1, 1] is refused"},
+      {{PackPath("pack-without-gate")}, Speech(), 9, "", "without vad.onnx the gate cannot decide"},
+      {{PackPath("missing")}, Speech(), 2, "", "a folder without the pack does not verify"},
+      {{pack}, sixMinutes, 0, kFixtureText, "exactly 5,760,000 samples are taken"},
+      {{pack}, tooLong, 1, "", "5,760,001 samples are refused"},
+      {{pack},
+       Repeated(40, 1.5),
+       0,
+       kFixtureText + " " + kFixtureText,
+       "40 s cut at a quiet point: both parts' texts, nothing removed"},
+  };
+  for (const Row& row : rows) {
+    const Outcome outcome = RunWorker(TUMARLY_FIXTURE_WORKER, row.args, Bytes(row.recording));
+    EXPECT_EQ(outcome.status, row.status) << row.why;
+    EXPECT_EQ(outcome.out, row.out) << row.why;
+    EXPECT_EQ(outcome.err, "") << row.why;
+  }
+}
+
+TEST_F(WorkerProcess, JoinsTheWordsRepeatedAcrossAForcedCutOnce) {
+  // Speech over a steady hum: the local energy never falls to a tenth of the window's mean.
+  Samples recording = Repeated(40, 0.0);
+  for (std::size_t k = 0; k < recording.size(); ++k) {
+    recording[k] = 0.6f * recording[k] + 0.15f * std::sin(2.0f * 3.14159265f * 120.0f * k / kRate);
+  }
+  const std::vector<dictation::Part> expected = {{0, 460'000, false}, {436'000, 640'000, true}};
+  ASSERT_EQ(dictation::PlanParts(recording), expected) << "the recording has a quiet point";
+
+  const Outcome outcome = RunWorker(TUMARLY_FIXTURE_WORKER, {PackPath("pack")}, Bytes(recording));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, kFixtureText) << "the second part's repeated words appear once";
+  EXPECT_EQ(outcome.err, "");
+
+  // The second part on its own holds speech, so its text above was joined, not skipped.
+  const Samples second(recording.begin() + 436'000, recording.end());
+  const Outcome alone = RunWorker(TUMARLY_FIXTURE_WORKER, {PackPath("pack")}, Bytes(second));
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.out, kFixtureText);
+}
+
+TEST_F(WorkerProcess, RefusesATranscriptPastItsLimit) {
+  // Each part of the long pack reads about 40,000 bytes: one part fits, two do not.
+  const Outcome one =
+      RunWorker(TUMARLY_LONG_FIXTURE_WORKER, {PackPath("long-pack")}, Bytes(Speech()));
+  EXPECT_EQ(one.status, 0);
+  EXPECT_GT(one.out.size(), 30'000u);
+  EXPECT_LE(one.out.size(), 65'536u);
+  EXPECT_EQ(one.err, "");
+
+  const Outcome two =
+      RunWorker(TUMARLY_LONG_FIXTURE_WORKER, {PackPath("long-pack")}, Bytes(Repeated(35, 1.5)));
+  EXPECT_EQ(two.status, 9);
+  EXPECT_EQ(two.out, "");
+  EXPECT_EQ(two.err, "");
+}
+
+TEST_F(WorkerProcess, EndsWithStatus7WhenTheTranscriptCannotBeWritten) {
+  const Outcome outcome =
+      RunWorker(TUMARLY_FIXTURE_WORKER, {PackPath("pack")}, Bytes(Speech()), true);
+  EXPECT_EQ(outcome.status, 7);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(WorkerProcess, RefusesOtherArgumentCountsWithoutReadingInput) {
+  const std::string pack = PackPath("pack");
+  const std::vector<std::vector<std::string>> rows = {{}, {pack, pack, pack}};
+  for (const auto& args : rows) {
+    int in[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    const std::string waiting = "four";
+    ASSERT_TRUE(dictation::WriteAll(in[1], waiting));
+    close(in[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    std::vector<char*> argv{const_cast<char*>(TUMARLY_FIXTURE_WORKER)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int wait = 0;
+    waitpid(pid, &wait, 0);
+    EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 1) << args.size() << " arguments";
+    char left[8];
+    EXPECT_EQ(read(in[0], left, sizeof left), 4) << args.size() << " arguments: input was read";
+    close(in[0]);
+  }
+}
+
+TEST_F(WorkerProcess, ShippedProgramFindsItsLibraryInTheBundle) {
+  // The shipped build approves no pack here, so the fixture does not verify; the program ran.
+  const Outcome outcome = RunWorker(TUMARLY_WORKER, {PackPath("pack")}, Bytes(Speech()));
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+}
+
+}  // namespace
