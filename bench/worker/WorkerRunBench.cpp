@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,19 +26,22 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kThirtySeconds = 480'000;
 
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    fs::path path =
-        fs::temp_directory_path() / ("tumarly-worker-bench-" + std::to_string(getpid()));
+// A folder of our own with the fixture pack in it, removed at exit.
+struct TempFolder {
+  fs::path path = fs::temp_directory_path() / ("tumarly-worker-bench-" + std::to_string(getpid()));
+  TempFolder() {
     fs::create_directories(path / "pack");
     fs::copy_file(DYBYS_FIXTURE_ENCODER, path / "pack/encoder.onnx");
     fs::copy_file(DYBYS_FIXTURE_DECODER, path / "pack/decoder.onnx");
     fs::copy_file(DYBYS_FIXTURE_TOKENS, path / "pack/tokens.txt");
     fs::copy_file(DYBYS_SILERO_MODEL, path / "pack/vad.onnx");
-    std::atexit([] { fs::remove_all(Folder()); });
-    return path;
-  }();
-  return folder;
+  }
+  ~TempFolder() { fs::remove_all(path); }
+};
+
+const fs::path& Folder() {
+  static const TempFolder folder;
+  return folder.path;
 }
 
 bool Quietly(const std::vector<std::string>& args) {
