@@ -72,7 +72,8 @@ const std::vector<float>& Speech() {
     std::ifstream file(raw, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), {});
     std::vector<float> sentence(bytes.size() / sizeof(float));
-    std::memcpy(sentence.data(), bytes.data(), sentence.size() * sizeof(float));
+    if (!sentence.empty())
+      std::memcpy(sentence.data(), bytes.data(), sentence.size() * sizeof(float));
     std::vector<float> speech;
     while (!sentence.empty() && speech.size() < kThirtySeconds) {
       speech.insert(speech.end(), sentence.begin(), sentence.end());

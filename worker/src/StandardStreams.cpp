@@ -37,9 +37,11 @@ Recording ReadRecording(int fd) {
       recording.outcome = ReadOutcome::tooLong;
       return recording;
     }
-    const std::size_t held = recording.samples.size();
-    recording.samples.resize(held + count);
-    std::memcpy(recording.samples.data() + held, block, count * kSampleBytes);
+    if (count > 0) {
+      const std::size_t held = recording.samples.size();
+      recording.samples.resize(held + count);
+      std::memcpy(recording.samples.data() + held, block, count * kSampleBytes);
+    }
     carried = bytes - count * kSampleBytes;
     std::memmove(block, block + count * kSampleBytes, carried);
   }
