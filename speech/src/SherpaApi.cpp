@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace dybys::sherpa {
 namespace {
@@ -16,11 +17,25 @@ bool Bind(void* library, const char* name, Function& function) {
   return function != nullptr;
 }
 
+// sherpa-onnx lives beside this library, in its run path folder. The folder is found from this
+// library's own file rather than left to dlopen's search, which follows the run path of
+// whichever object calls it (a sanitizer's interceptor, for one).
+std::string BesideThisLibrary() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&BesideThisLibrary), &info) == 0 ||
+      info.dli_fname == nullptr) {
+    return kLibrary;
+  }
+  std::string path = info.dli_fname;
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return kLibrary;
+  return path.substr(0, slash + 1) + kLibrary;
+}
+
 Api Bound() {
   Api api{};
   QuietStderr quiet;
-  // Found through this library's run path: the bundle's library folder.
-  void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(BesideThisLibrary().c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return api;
   Api bound{};
   const bool all =

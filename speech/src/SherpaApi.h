@@ -104,7 +104,7 @@ DYBYS_EXPORT const Api& Load();
 
 // While one lives anywhere in the process, standard error goes to /dev/null: sherpa-onnx and
 // onnxruntime print there with no way to turn it off, and callers must not see it.
-class QuietStderr {
+class DYBYS_EXPORT QuietStderr {
  public:
   QuietStderr();
   ~QuietStderr();

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "BuildConstants.h"
 #include "ModelFile.h"
@@ -45,12 +46,6 @@ bool Frozen(const SileroGateConfig& config) {
 }
 
 bool Finite(float value) { return std::isfinite(value); }
-
-bool SileroVersion(const char* version) {
-  if (version == nullptr) return false;
-  const std::string text = version;
-  return text == "1.13.8" || text == "v1.13.8";
-}
 
 class Unavailable final : public SpeechGate {
  public:
@@ -159,7 +154,7 @@ const sherpa::Detector* MakeDetector(const sherpa::Api& api, const std::string& 
 
 std::unique_ptr<SpeechGate> BuildSilero(const SileroGateConfig& config) {
   const sherpa::Api& api = sherpa::Load();
-  if (!api.Loaded() || !SileroVersion(api.GetVersionStr())) {
+  if (!api.Loaded() || !PinnedRuntimeVersion(api.GetVersionStr())) {
     return std::make_unique<Unavailable>(config.policyId, "speech_runtime_version_unavailable");
   }
   // The detectors load the very file that was measured and hashed.
@@ -192,6 +187,12 @@ Vad::~Vad() = default;
 
 bool DigitalSilenceVad::IsProvenSilence(const std::vector<float>& samples) const {
   return std::all_of(samples.begin(), samples.end(), [](float x) { return x == 0.0f; });
+}
+
+bool PinnedRuntimeVersion(const char* version) {
+  if (version == nullptr) return false;
+  const std::string_view text = version;
+  return text == "1.13.8" || text == "v1.13.8";
 }
 
 GateVerdict CombineGateEvidence(bool lower, bool upper) {

@@ -56,5 +56,7 @@ class DYBYS_EXPORT DigitalSilenceVad final : public Vad {
 // reason why.
 DYBYS_EXPORT std::unique_ptr<SpeechGate> CreateSileroSpeechGate(const SileroGateConfig& config);
 DYBYS_EXPORT GateVerdict CombineGateEvidence(bool lower, bool upper);
+// The gate runs only on the sherpa-onnx release it was measured with.
+DYBYS_EXPORT bool PinnedRuntimeVersion(const char* version);
 
 }  // namespace dybys
