@@ -32,29 +32,6 @@ using Samples = std::vector<float>;
 constexpr int kRate = 16'000;
 const std::string kFixtureText = "сәлем әлем";
 
-// The environment of the programs under test. Under the sanitizers, the speech library's dlopen
-// of sherpa-onnx goes through the sanitizer's interceptor, which hides the library's own run path.
-char** Environment() {
-#ifdef TUMARLY_SANITIZED
-  static std::vector<std::string> variables = [] {
-    std::vector<std::string> all{"LD_LIBRARY_PATH=" TUMARLY_BUNDLE_LIBRARY_DIR};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-      if (std::strncmp(*variable, "LD_LIBRARY_PATH=", 16) != 0) all.emplace_back(*variable);
-    }
-    return all;
-  }();
-  static std::vector<char*> pointers = [] {
-    std::vector<char*> all;
-    for (std::string& variable : variables) all.push_back(variable.data());
-    all.push_back(nullptr);
-    return all;
-  }();
-  return pointers.data();
-#else
-  return environ;
-#endif
-}
-
 struct Outcome {
   int status = -1;  // the exit status, or -1 when the process did not exit
   std::string out;
@@ -86,7 +63,7 @@ Outcome RunWorker(const std::string& program, const std::vector<std::string>& ar
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), Environment()), 0);
+  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -321,7 +298,7 @@ TEST_F(WorkerProcess, RefusesOtherArgumentCountsWithoutReadingInput) {
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), Environment()), 0);
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     int wait = 0;
     waitpid(pid, &wait, 0);
