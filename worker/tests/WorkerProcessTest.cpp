@@ -309,6 +309,55 @@ TEST_F(WorkerProcess, RefusesOtherArgumentCountsWithoutReadingInput) {
   }
 }
 
+// The signal mask and ignored set of a process, from /proc.
+std::uint64_t SignalSet(pid_t pid, const std::string& name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(name + ":", 0) == 0)
+      return std::stoull(line.substr(name.size() + 1), nullptr, 16);
+  }
+  return 0;
+}
+
+TEST_F(WorkerProcess, ArmsItsWatchdogEvenWhenTheCallerIgnoresTheAlarm) {
+  constexpr std::uint64_t kAlarm = std::uint64_t{1} << (SIGALRM - 1);
+  int in[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  // A caller that ignores and blocks the alarm signal hands both on to the programs it starts.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t alarmOnly;
+  sigemptyset(&alarmOnly);
+  sigaddset(&alarmOnly, SIGALRM);
+  posix_spawnattr_setsigmask(&attributes, &alarmOnly);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  const std::string pack = PackPath("pack");
+  char* argv[] = {const_cast<char*>(TUMARLY_FIXTURE_WORKER), const_cast<char*>(pack.c_str()),
+                  nullptr};
+  const auto previous = signal(SIGALRM, SIG_IGN);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, &attributes, argv, environ), 0);
+  signal(SIGALRM, previous);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(in[0]);
+
+  // The worker waits for its recording; by then its alarm must be able to end it.
+  bool armed = false;
+  for (int k = 0; k < 200 && !armed; ++k) {
+    armed = (SignalSet(pid, "SigIgn") & kAlarm) == 0 && (SignalSet(pid, "SigBlk") & kAlarm) == 0;
+    if (!armed) usleep(10'000);
+  }
+  close(in[1]);
+  int wait = 0;
+  waitpid(pid, &wait, 0);
+  EXPECT_TRUE(armed) << "the alarm signal stayed ignored or blocked";
+  EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 6);
+}
+
 TEST_F(WorkerProcess, ShippedProgramFindsItsLibraryInTheBundle) {
   // The shipped build approves no pack here, so the fixture does not verify; the program ran.
   const Outcome outcome = RunWorker(TUMARLY_WORKER, {PackPath("pack")}, Bytes(Speech()));

@@ -24,9 +24,13 @@ struct Utterance {
   unsigned alarmAtBegin = 0;  // seconds left on the watchdog when the utterance began
 };
 
+// The fields of each journal entry written, in the order given ("MESSAGE=...", ...).
+using JournalEntry = std::vector<std::string>;
+
 // Replaces the script and forgets what was recorded.
 void Script(std::vector<Outcome> outcomes);
 const std::vector<Utterance>& Utterances();
+const std::vector<JournalEntry>& Journal();
 // Results made and not yet freed.
 int LiveResults();
 Dybys* Session();

@@ -154,6 +154,15 @@ TEST(TranscribeParts, FollowsEachPartsOutcome) {
       EXPECT_NEAR(utterances[k].peak, row.pushedPeaks[k], 1e-6) << row.why;
     }
     EXPECT_EQ(scripted::LiveResults(), 0) << row.why << ": every result is freed";
+    // One journal line for each retry, that is each utterance beyond one per part.
+    const std::size_t retries = utterances.size() - std::min(utterances.size(), parts.size());
+    EXPECT_EQ(scripted::Journal().size(), retries) << row.why;
+    for (const scripted::JournalEntry& entry : scripted::Journal()) {
+      const scripted::JournalEntry expected = {
+          "MESSAGE=Retrying recognition after a repeated word run", "PRIORITY=6",
+          "SUBSYSTEM=" TUMARLY_BUNDLE_IDENTIFIER, "CATEGORY=Dictation"};
+      EXPECT_EQ(entry, expected) << row.why;
+    }
   }
   alarm(0);
 }
