@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "SessionConfiguration.h"
 #include "StandardStreams.h"
 #include "dybys.h"
 
@@ -133,27 +134,11 @@ void StartUp(benchmark::State& state) {
 }
 BENCHMARK(StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The worker's own session records, over the copy of the fixture pack.
 struct Session {
-  DybysConfig config{};
-  DybysGateConfig gate{};
-  Session() {
-    config.version = 1;
-    config.engine = DYBYS_ENGINE_SHERPA_ONNX;
-    config.model_path = DYBYS_FIXTURE_ENCODER;
-    config.second_path = DYBYS_FIXTURE_DECODER;
-    config.third_path = DYBYS_FIXTURE_TOKENS;
-    config.model_id = DYBYS_FIXTURE_PACK_ID;
-    config.model_sha256 = DYBYS_FIXTURE_ENCODER_SHA256;
-    config.second_sha256 = DYBYS_FIXTURE_DECODER_SHA256;
-    config.third_sha256 = DYBYS_FIXTURE_TOKENS_SHA256;
-    config.license = DYBYS_FIXTURE_LICENSE;
-    config.threads = 2;
-    config.max_seconds = 30;
-    gate.version = 1;
-    gate.vad_model_path = DYBYS_SILERO_MODEL;
-    gate.policy_id = "silero-v6.2-lo0.70-hi0.90";
-    gate.expected_sha256 = DYBYS_GATE_SHA256;
-  }
+  dictation::SessionFiles files = dictation::FilesIn((Folder() / "pack").string());
+  DybysConfig config = dictation::SessionConfig(files);
+  DybysGateConfig gate = dictation::GateConfig(files);
 };
 
 // Creating the gated session: verifying the pack, building the recogniser and the two detectors.
