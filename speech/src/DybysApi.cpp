@@ -17,16 +17,16 @@
 namespace {
 
 constexpr const char* kBanner = "Dybys Core 0.2.6 / ABI 1 (physical evaluation diagnostics)";
-constexpr int32_t kRecordVersion = 1;
 constexpr int kMinThreads = 1;
 constexpr int kMaxThreads = 32;
 constexpr int kMinSeconds = 1;
 constexpr int kMaxSeconds = 30;
 constexpr std::size_t kModelIdMaxBytes = 200;
 
-// Steps 2 to 5 of a creation: the configuration's own form.
+// The library's copy of a configuration whose own form is sound: every field present and in
+// range, before any pack or file is looked at.
 std::optional<dybys::Config> Checked(const DybysConfig* config) {
-  if (config == nullptr || config->version != kRecordVersion) return std::nullopt;
+  if (config == nullptr || config->version != dybys::kRecordVersion) return std::nullopt;
   if (config->model_path == nullptr || config->model_id == nullptr ||
       config->model_sha256 == nullptr || config->license == nullptr) {
     return std::nullopt;
@@ -62,53 +62,20 @@ std::optional<dybys::Config> Checked(const DybysConfig* config) {
   return copy;
 }
 
-// The pack's files, each opened once and checked from that descriptor, so the engine loads
-// the bytes that were verified even if a path is replaced in between.
-struct VerifiedFiles {
-  std::vector<dybys::ModelFile> files;
-};
-
-std::optional<VerifiedFiles> Verified(const dybys::Config& config, const dybys::ModelPack& pack) {
-  struct Expected {
-    const std::string& path;
-    uint64_t size;
-    const std::string& digest;
-  };
-  std::vector<Expected> wanted{{config.modelPath, pack.firstSize, config.modelSha256}};
-  if (pack.engine == dybys::kEngineSherpa) {
-    wanted.push_back({config.secondPath, pack.secondSize, config.secondSha256});
-    wanted.push_back({config.thirdPath, pack.thirdSize, config.thirdSha256});
-  }
-  VerifiedFiles verified;
-  for (const Expected& expected : wanted) {
-    auto file = dybys::ModelFile::Open(expected.path);
-    if (!file) return std::nullopt;
-    const auto size = file->Size();
-    if (!size || *size != expected.size) return std::nullopt;
-    if (pack.engine == dybys::kEngineWhisper && !file->HasWhisperHeader(pack.vocabulary)) {
-      return std::nullopt;
-    }
-    verified.files.push_back(std::move(*file));
-  }
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (!verified.files[i].Verify(wanted[i].digest)) return std::nullopt;
-  }
-  return verified;
-}
-
 DybysStatus Create(const DybysConfig* config, Dybys** out) {
   const std::optional<dybys::Config> checked = Checked(config);
   if (!checked) return DYBYS_INVALID_ARGUMENT;
   const dybys::ModelPack* pack = dybys::ApprovedPack(*checked);
   if (pack == nullptr) return DYBYS_NOT_VERIFIED;
-  const std::optional<VerifiedFiles> verified = Verified(*checked, *pack);
-  if (!verified) return DYBYS_NOT_VERIFIED;
+  const std::optional<std::vector<dybys::ModelFile>> files = dybys::OpenVerified(*checked, *pack);
+  if (!files) return DYBYS_NOT_VERIFIED;
 
+  // The engine loads the descriptors that were checked, not the paths again.
   dybys::Config loading = *checked;
-  loading.modelPath = verified->files[0].LoadPath();
+  loading.modelPath = (*files)[0].LoadPath();
   if (checked->engine == dybys::kEngineSherpa) {
-    loading.secondPath = verified->files[1].LoadPath();
-    loading.thirdPath = verified->files[2].LoadPath();
+    loading.secondPath = (*files)[1].LoadPath();
+    loading.thirdPath = (*files)[2].LoadPath();
   }
   std::unique_ptr<dybys::Engine> engine = dybys::MakeEngine(loading);
   if (!engine) return DYBYS_ENGINE_UNAVAILABLE;
@@ -117,8 +84,9 @@ DybysStatus Create(const DybysConfig* config, Dybys** out) {
 }
 
 bool GateArgumentsPresent(const DybysGateConfig* gate) {
-  return gate != nullptr && gate->version == kRecordVersion && gate->vad_model_path != nullptr &&
-         gate->policy_id != nullptr && gate->expected_sha256 != nullptr;
+  return gate != nullptr && gate->version == dybys::kRecordVersion &&
+         gate->vad_model_path != nullptr && gate->policy_id != nullptr &&
+         gate->expected_sha256 != nullptr;
 }
 
 bool GateBound(const DybysGateConfig& gate) {

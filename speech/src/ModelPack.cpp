@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ModelFile.h"
-
 namespace dybys {
 
 bool DigestForm(const std::string& digest) {
@@ -52,6 +50,35 @@ bool VerifyFile(const std::string& path, const std::string& expected) {
   if (!DigestForm(expected)) return false;
   const auto file = ModelFile::Open(path);
   return file && file->Verify(expected);
+}
+
+std::optional<std::vector<ModelFile>> OpenVerified(const Config& config, const ModelPack& pack) {
+  struct Expected {
+    const std::string& path;
+    uint64_t size;
+    const std::string& digest;
+  };
+  std::vector<Expected> wanted{{config.modelPath, pack.firstSize, config.modelSha256}};
+  if (pack.engine == kEngineSherpa) {
+    wanted.push_back({config.secondPath, pack.secondSize, config.secondSha256});
+    wanted.push_back({config.thirdPath, pack.thirdSize, config.thirdSha256});
+  }
+  // Every size and header first, so a wrong file costs no hashing.
+  std::vector<ModelFile> files;
+  for (const Expected& expected : wanted) {
+    std::optional<ModelFile> file = ModelFile::Open(expected.path);
+    if (!file) return std::nullopt;
+    const std::optional<uint64_t> size = file->Size();
+    if (!size || *size != expected.size) return std::nullopt;
+    if (pack.engine == kEngineWhisper && !file->HasWhisperHeader(pack.vocabulary)) {
+      return std::nullopt;
+    }
+    files.push_back(std::move(*file));
+  }
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (!files[i].Verify(wanted[i].digest)) return std::nullopt;
+  }
+  return files;
 }
 
 }  // namespace dybys

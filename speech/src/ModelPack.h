@@ -3,10 +3,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Engine.h"
 #include "Export.h"
+#include "ModelFile.h"
 
 namespace dybys {
 
@@ -43,5 +46,10 @@ DYBYS_EXPORT bool PackFilesFit(const Config& config, const ModelPack& pack);
 DYBYS_EXPORT bool ExpectedWhisperHeader(const std::string& path, uint32_t vocabulary);
 // SHA-256 of the file, streamed, against a lower-case hexadecimal digest.
 DYBYS_EXPORT bool VerifyFile(const std::string& path, const std::string& expected);
+// The pack's files (one for whisper.cpp, three for sherpa-onnx), each opened once and checked
+// from that descriptor like PackFilesFit and VerifyFile do by path: what is checked is what an
+// engine then loads, even if a path is replaced in between. None when any check fails.
+DYBYS_EXPORT std::optional<std::vector<ModelFile>> OpenVerified(const Config& config,
+                                                                const ModelPack& pack);
 
 }  // namespace dybys

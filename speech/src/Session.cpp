@@ -29,16 +29,16 @@ void Close(Dybys& session) {
 DybysResult* Record(const Dybys& session, std::unique_ptr<ResultStorage> storage,
                     DybysStatus status, Clock::time_point start) {
   storage->runtime = session.engine ? session.engine->Runtime() : "";
-  storage->modelId = session.modelId;
-  storage->modelSha256 = session.modelSha256;
-  storage->license = session.license;
+  storage->modelId = session.config.modelId;
+  storage->modelSha256 = session.config.modelSha256;
+  storage->license = session.config.license;
   storage->views.reserve(storage->segments.size());
   for (const Segment& segment : storage->segments) {
     storage->views.push_back(
         {segment.text.c_str(), segment.t0, segment.t1, segment.noSpeechProbability});
   }
   auto* result = new DybysResult{};
-  result->version = 1;
+  result->version = kRecordVersion;
   result->status = status;
   result->raw_text = storage->rawText.c_str();
   result->text = storage->text.c_str();
@@ -56,8 +56,8 @@ DybysResult* Record(const Dybys& session, std::unique_ptr<ResultStorage> storage
   return result;
 }
 
-// Steps 6 to 9 of a finish: the status, with the texts moved into `storage`. Answers
-// DYBYS_CANCELLED when a cancel arrived while the gate or the engine ran.
+// The gate, the engine and the text check of a finish: the status, with the texts moved into
+// `storage`. Answers DYBYS_CANCELLED when a cancel arrived while the gate or the engine ran.
 DybysStatus Recognise(Dybys& session, std::unique_ptr<ResultStorage>& storage) {
   if (session.gated) {
     const Clock::time_point gateStart = Clock::now();
@@ -106,17 +106,7 @@ ResultStorage::~ResultStorage() {
 
 Dybys* WithEngine(const Config& config, std::unique_ptr<Engine> engine) {
   auto session = std::make_unique<Dybys>();
-  session->engineKind = config.engine;
-  session->modelPath = config.modelPath;
-  session->secondPath = config.secondPath;
-  session->thirdPath = config.thirdPath;
-  session->modelId = config.modelId;
-  session->modelSha256 = config.modelSha256;
-  session->secondSha256 = config.secondSha256;
-  session->thirdSha256 = config.thirdSha256;
-  session->license = config.license;
-  session->threads = config.threads;
-  session->maxSeconds = config.maxSeconds;
+  session->config = config;
   session->engine = std::move(engine);
   return session.release();
 }

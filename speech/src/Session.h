@@ -13,17 +13,9 @@
 #include "dybys.h"
 
 struct Dybys {
-  int engineKind = 0;
-  std::string modelPath;
-  std::string secondPath;
-  std::string thirdPath;
-  std::string modelId;
-  std::string modelSha256;
-  std::string secondSha256;
-  std::string thirdSha256;
-  std::string license;
-  int threads = 4;
-  int maxSeconds = 30;
+  // The engine kind, the three paths, the model id, the three digests, the licence label, the
+  // thread count and the maximum seconds, as the caller configured them.
+  dybys::Config config;
   std::unique_ptr<dybys::Engine> engine;
   dybys::DigitalSilenceVad silence;
   bool gated = false;
@@ -40,11 +32,14 @@ struct Dybys {
 
   ~Dybys();
   std::size_t MaxSamples() const {
-    return static_cast<std::size_t>(maxSeconds) * dybys::kSampleRate;
+    return static_cast<std::size_t>(config.maxSeconds) * dybys::kSampleRate;
   }
 };
 
 namespace dybys {
+
+// The version of every record that crosses the flat interface.
+inline constexpr int32_t kRecordVersion = 1;
 
 // Owns everything a DybysResult points into; wipes the texts as it goes.
 struct ResultStorage {

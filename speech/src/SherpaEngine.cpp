@@ -1,8 +1,10 @@
 // The sherpa-onnx offline recognizer behind dybys::Engine.
+#include <cstring>
 #include <stdexcept>
 
 #include "Engine.h"
 #include "SherpaApi.h"
+#include "Wipe.h"
 
 namespace dybys {
 namespace {
@@ -41,6 +43,11 @@ class Sherpa final : public Engine {
     if (result == nullptr) throw std::runtime_error("Result unavailable");
     Transcript transcript;
     if (result->text != nullptr) transcript.text = result->text;
+    // The runtime's copies of the text are its own allocations; wipe them before it frees
+    // them, like every text of ours.
+    for (const char* text : {result->text, result->json}) {
+      if (text != nullptr) WipeBytes(const_cast<char*>(text), std::strlen(text));
+    }
     api_.DestroyOfflineRecognizerResult(result);
     return transcript;
   }

@@ -11,6 +11,7 @@
 #include "ModelFile.h"
 #include "ModelPack.h"
 #include "SherpaApi.h"
+#include "Wipe.h"
 
 namespace dybys {
 namespace {
@@ -112,10 +113,13 @@ class Silero final : public SpeechGate {
     api_.VoiceActivityDetectorReset(detector);
 
     const std::size_t clipWindows = (samples.size() + kWindow - 1) / kWindow;
-    float window[kWindow];
+    float window[kWindow] = {};
     bool found = false;
     for (std::size_t w = 0; w < clipWindows + kTrailingSilentWindows; ++w) {
-      if (cancel.load()) return false;
+      if (cancel.load()) {
+        WipeBytes(window, sizeof window);
+        return false;
+      }
       const std::size_t begin = w * kWindow;
       const std::size_t taken =
           begin < samples.size() ? std::min(kWindow, samples.size() - begin) : 0;
@@ -126,6 +130,7 @@ class Silero final : public SpeechGate {
       if (w < clipWindows && api_.VoiceActivityDetectorDetected(detector) != 0) found = true;
     }
     api_.VoiceActivityDetectorFlush(detector);
+    WipeBytes(window, sizeof window);
     return found;
   }
 

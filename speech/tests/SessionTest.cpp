@@ -13,18 +13,10 @@ namespace {
 using dybys::GateVerdict;
 using dybys::Transcript;
 using dybys::testing::FixtureInternalConfig;
+using dybys::testing::Result;
 using dybys::testing::ScriptedEngine;
 using dybys::testing::ScriptedGate;
-
-struct SessionFree {
-  void operator()(Dybys* session) const { dybys_destroy(session); }
-};
-using Session = std::unique_ptr<Dybys, SessionFree>;
-
-struct ResultFree {
-  void operator()(DybysResult* result) const { dybys_result_free(result); }
-};
-using Result = std::unique_ptr<DybysResult, ResultFree>;
+using dybys::testing::Session;
 
 Session Ungated(Transcript answer, ScriptedEngine::Mode mode = ScriptedEngine::Mode::answer,
                 std::atomic<int>* calls = nullptr, int maxSeconds = 30) {

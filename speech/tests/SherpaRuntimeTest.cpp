@@ -16,12 +16,8 @@ using dybys::testing::FixtureConfig;
 using dybys::testing::FlatGateConfig;
 using dybys::testing::kFixtureText;
 using dybys::testing::ReadFile;
+using dybys::testing::Session;
 using dybys::testing::TempDir;
-
-struct SessionFree {
-  void operator()(Dybys* session) const { dybys_destroy(session); }
-};
-using Session = std::unique_ptr<Dybys, SessionFree>;
 
 Session Create(bool gated, const char* vadModel = DYBYS_SILERO_MODEL) {
   DybysConfig config = FixtureConfig();

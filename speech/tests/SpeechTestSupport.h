@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -61,6 +62,16 @@ inline Config FixtureInternalConfig() {
   config.threads = 1;
   return config;
 }
+
+struct SessionFree {
+  void operator()(Dybys* session) const { dybys_destroy(session); }
+};
+using Session = std::unique_ptr<Dybys, SessionFree>;
+
+struct ResultFree {
+  void operator()(DybysResult* result) const { dybys_result_free(result); }
+};
+using Result = std::unique_ptr<DybysResult, ResultFree>;
 
 // A private folder, removed with everything in it.
 class TempDir {
