@@ -60,14 +60,15 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 std::optional<int> QuietStandardStreams() {
-  const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (sink < 0) return std::nullopt;
+  // Taken first: with standard output closed, /dev/null would open in its place and the
+  // transcript would vanish into it.
   const int output = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  const bool quiet =
-      output >= 0 && dup2(sink, STDERR_FILENO) >= 0 && dup2(sink, STDOUT_FILENO) >= 0;
+  if (output < 0) return std::nullopt;
+  const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const bool quiet = sink >= 0 && dup2(sink, STDERR_FILENO) >= 0 && dup2(sink, STDOUT_FILENO) >= 0;
   if (sink > STDERR_FILENO) close(sink);
   if (!quiet) {
-    if (output >= 0) close(output);
+    close(output);
     return std::nullopt;
   }
   return output;

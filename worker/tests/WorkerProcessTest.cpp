@@ -49,7 +49,6 @@ std::string Bytes(const Samples& samples) {
 // at once, as by an input method that gave up.
 Outcome RunWorker(const std::string& program, const std::vector<std::string>& args,
                   const std::string& input, bool closeOutput = false) {
-  signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
   EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
@@ -120,6 +119,8 @@ bool Command(const std::vector<std::string>& args) {
 class WorkerProcess : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // A worker that stops reading early must not end the test with it.
+    signal(SIGPIPE, SIG_IGN);
     folder_ =
         new fs::path(fs::temp_directory_path() / ("tumarly-worker-" + std::to_string(getpid())));
     fs::create_directories(*folder_);
@@ -280,6 +281,27 @@ TEST_F(WorkerProcess, EndsWithStatus7WhenTheTranscriptCannotBeWritten) {
       RunWorker(TUMARLY_FIXTURE_WORKER, {PackPath("pack")}, Bytes(Speech()), true);
   EXPECT_EQ(outcome.status, 7);
   EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(WorkerProcess, EndsWithStatus7WithoutAStandardOutput) {
+  int in[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_addclose(&actions, 1);
+  const std::string pack = PackPath("pack");
+  char* argv[] = {const_cast<char*>(TUMARLY_FIXTURE_WORKER), const_cast<char*>(pack.c_str()),
+                  nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  dictation::WriteAll(in[1], Bytes(Speech()));
+  close(in[1]);
+  int wait = 0;
+  waitpid(pid, &wait, 0);
+  EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 7) << "a transcript nobody can read";
 }
 
 TEST_F(WorkerProcess, RefusesOtherArgumentCountsWithoutReadingInput) {
