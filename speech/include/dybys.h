@@ -23,6 +23,10 @@
  * dybys_cancel and the getters may be called from any thread while the handle exists; the
  * other calls on one session answer DYBYS_BUSY rather than wait for each other.
  * Audio and texts are wiped before the library releases their memory.
+ * The speech runtime (sherpa-onnx, onnxruntime) prints to standard error with no way to turn
+ * it off: while the library is inside it, file descriptor 2 of the process points at
+ * /dev/null, so nothing of it reaches the caller's stream (nor does anything else written
+ * there meanwhile).
  */
 #ifndef DYBYS_H
 #define DYBYS_H

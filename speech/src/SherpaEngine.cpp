@@ -61,8 +61,6 @@ class Sherpa final : public Engine {
 
 }  // namespace
 
-Engine::~Engine() = default;
-
 std::unique_ptr<Engine> MakeSherpa(const Config& config) {
   const sherpa::Api& api = sherpa::Load();
   if (!api.Loaded()) throw std::runtime_error("Model unavailable");
@@ -80,18 +78,6 @@ std::unique_ptr<Engine> MakeSherpa(const Config& config) {
   const sherpa::Recognizer* recognizer = api.CreateOfflineRecognizer(&record);
   if (recognizer == nullptr) throw std::runtime_error("Model unavailable");
   return std::make_unique<Sherpa>(api, recognizer);
-}
-
-std::unique_ptr<Engine> MakeEngine(const Config& config) {
-  switch (config.engine) {
-    case kEngineWhisper:
-      if (!WhisperAvailable()) return nullptr;
-      return MakeWhisper(config);
-    case kEngineSherpa:
-      return MakeSherpa(config);
-    default:
-      return nullptr;
-  }
 }
 
 }  // namespace dybys

@@ -44,6 +44,15 @@ TEST(ApprovedModels, RowsInTheirOrder) {
   EXPECT_STREQ(rows[2].thirdDigest, DYBYS_FIXTURE_TOKENS_SHA256);
 }
 
+dybys::Config FirstWhisperRow(const std::string& digest) {
+  dybys::Config config;
+  config.engine = dybys::kEngineWhisper;
+  config.modelId = "zhanbyr-whisper-base.kk-fixed-kk-q5_1-spike";
+  config.license = "Apache-2.0";
+  config.modelSha256 = digest;
+  return config;
+}
+
 TEST(ApprovedPack, MatchesEveryFieldByteForByte) {
   struct Case {
     void (*change)(dybys::Config&);
@@ -63,29 +72,11 @@ TEST(ApprovedPack, MatchesEveryFieldByteForByte) {
          for (char& x : c.modelSha256) x = static_cast<char>(std::toupper(x));
        },
        false, "upper-case digest"},
-      {[](dybys::Config& c) {
-         c = dybys::Config{};
-         c.engine = 1;
-         c.modelId = "zhanbyr-whisper-base.kk-fixed-kk-q5_1-spike";
-         c.license = "Apache-2.0";
-         c.modelSha256 = DYBYS_FIXTURE_GGML_Q5_1_SHA256;
-       },
-       true, "the first whisper row"},
-      {[](dybys::Config& c) {
-         c = dybys::Config{};
-         c.engine = 1;
-         c.modelId = "zhanbyr-whisper-base.kk-fixed-kk-q5_1-spike";
-         c.license = "Apache-2.0";
-         c.modelSha256 = DYBYS_FIXTURE_GGML_F16_SHA256;
-       },
-       false, "the first row's id with the second row's digest"},
-      {[](dybys::Config& c) {
-         c = dybys::Config{};
-         c.engine = 1;
-         c.modelId = "zhanbyr-whisper-base.kk-fixed-kk-q5_1-spike";
-         c.license = "Apache-2.0";
-       },
-       false, "an empty digest"},
+      {[](dybys::Config& c) { c = FirstWhisperRow(DYBYS_FIXTURE_GGML_Q5_1_SHA256); }, true,
+       "the first whisper row"},
+      {[](dybys::Config& c) { c = FirstWhisperRow(DYBYS_FIXTURE_GGML_F16_SHA256); }, false,
+       "the first row's id with the second row's digest"},
+      {[](dybys::Config& c) { c = FirstWhisperRow(""); }, false, "an empty digest"},
   };
   for (const Case& c : cases) {
     dybys::Config config = FixtureInternalConfig();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
+#include <random>
 #include <string>
 
 #include "Text.h"
@@ -87,6 +90,52 @@ TEST(Canonical, TrimsBlanksAndDemandsCyrillic) {
     std::string out = "stale";
     EXPECT_EQ(dybys::Canonical(c.raw, out), c.valid) << c.why;
     EXPECT_EQ(out, c.text) << c.why;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A second opinion: ICU's strict UTF-8 conversion, then the code points the library refuses.
+bool IcuAgrees(const std::string& text, bool* cyrillic) {
+  UErrorCode error = U_ZERO_ERROR;
+  std::u16string units(text.size() + 1, u'\0');
+  int32_t length = 0;
+  u_strFromUTF8(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &length,
+                text.data(), static_cast<int32_t>(text.size()), &error);
+  if (U_FAILURE(error)) return false;
+  *cyrillic = false;
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U16_NEXT(units.data(), i, length, c);
+    const bool control = (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0x7F ||
+                         (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+                         (c >= 0x2066 && c <= 0x2069);
+    if (control) return false;
+    if (c >= 0x0400 && c <= 0x052F) *cyrillic = true;
+  }
+  return true;
+}
+
+TEST(StrictUtf8, AgreesWithIcuOnRandomBytes) {
+  // Bytes drawn mostly from lead and continuation ranges, where the mistakes hide.
+  static constexpr unsigned char kPool[] = {0x00, 0x09, 0x1F, 0x41, 0x7F, 0x80, 0x85, 0x9F,
+                                            0xA0, 0xAA, 0xBF, 0xC1, 0xC2, 0xD0, 0xD4, 0xDF,
+                                            0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kPool - 1);
+  std::uniform_int_distribution<int> size(0, 7);
+  for (int round = 0; round < 200000; ++round) {
+    std::string text;
+    for (int n = size(random); n > 0; --n) text.push_back(static_cast<char>(kPool[pick(random)]));
+    bool cyrillic = false;
+    const bool expected = IcuAgrees(text, &cyrillic);
+    const dybys::Decoded decoded = dybys::Decode(text);
+    ASSERT_EQ(decoded.valid, expected) << testing::PrintToString(text);
+    if (expected) {
+      ASSERT_EQ(decoded.cyrillic, cyrillic) << testing::PrintToString(text);
+    }
   }
 }
 
