@@ -3,23 +3,15 @@
 // gate and the recogniser inside one finish.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ProcessSupport.h"
 #include "SessionConfiguration.h"
-#include "StandardStreams.h"
 #include "dybys.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,11 +23,8 @@ constexpr std::size_t kThirtySeconds = 480'000;
 struct TempFolder {
   fs::path path = fs::temp_directory_path() / ("tumarly-worker-bench-" + std::to_string(getpid()));
   TempFolder() {
-    fs::create_directories(path / "pack");
-    fs::copy_file(DYBYS_FIXTURE_ENCODER, path / "pack/encoder.onnx");
-    fs::copy_file(DYBYS_FIXTURE_DECODER, path / "pack/decoder.onnx");
-    fs::copy_file(DYBYS_FIXTURE_TOKENS, path / "pack/tokens.txt");
-    fs::copy_file(DYBYS_SILERO_MODEL, path / "pack/vad.onnx");
+    worker_testing::MakePack(fs::path(DYBYS_FIXTURE_ENCODER).parent_path(), DYBYS_SILERO_MODEL,
+                             path / "pack");
   }
   ~TempFolder() { fs::remove_all(path); }
 };
@@ -45,36 +34,12 @@ const fs::path& Folder() {
   return folder.path;
 }
 
-bool Quietly(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  return spawned && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
-
 // 30 s of speech: one espeak-ng sentence again and again with short pauses.
 const std::vector<float>& Speech() {
   static const std::vector<float> samples = [] {
-    const std::string wav = (Folder() / "speech.wav").string();
-    const std::string raw = (Folder() / "speech.f32").string();
-    Quietly(
-        {"espeak-ng", "-v", "kk", "-w", wav,
-         "Бүгін ауа райы өте жақсы, біз балалармен бірге саябаққа барып, кешке үйге ораламыз."});
-    Quietly({"sox", wav, "-r", "16000", "-c", "1", "-e", "floating-point", "-b", "32", "-t", "raw",
-             raw});
-    std::ifstream file(raw, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    std::vector<float> sentence(bytes.size() / sizeof(float));
-    if (!sentence.empty())
-      std::memcpy(sentence.data(), bytes.data(), sentence.size() * sizeof(float));
+    const std::vector<float> sentence = worker_testing::SpeakKazakh(
+        "Бүгін ауа райы өте жақсы, біз балалармен бірге саябаққа барып, кешке үйге ораламыз.",
+        Folder());
     std::vector<float> speech;
     while (!sentence.empty() && speech.size() < kThirtySeconds) {
       speech.insert(speech.end(), sentence.begin(), sentence.end());
@@ -88,34 +53,9 @@ const std::vector<float>& Speech() {
 
 // One run of the program; answers its exit status.
 int RunWorker(const std::vector<float>& samples) {
-  int in[2], out[2];
-  pipe2(in, O_CLOEXEC);
-  pipe2(out, O_CLOEXEC);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  const std::string pack = (Folder() / "pack").string();
-  char* argv[] = {const_cast<char*>(TUMARLY_FIXTURE_WORKER), const_cast<char*>(pack.c_str()),
-                  nullptr};
-  pid_t pid = 0;
-  posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  std::thread writer([&] {
-    dictation::WriteAll(in[1], std::string_view(reinterpret_cast<const char*>(samples.data()),
-                                                samples.size() * sizeof(float)));
-    close(in[1]);
-  });
-  char buffer[4'096];
-  while (read(out[0], buffer, sizeof buffer) > 0) {
-  }
-  close(out[0]);
-  writer.join();
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return worker_testing::RunProcess(TUMARLY_FIXTURE_WORKER, {(Folder() / "pack").string()},
+                                    worker_testing::SampleBytes(samples))
+      .status;
 }
 
 void WholeRun30s(benchmark::State& state) {

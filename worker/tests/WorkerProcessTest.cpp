@@ -1,25 +1,22 @@
 // The dictation worker run as the input method runs it: a process with the recording piped into
 // its standard input, over the speech library's fixture pack and the real Silero gate.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PartPlanner.h"
+#include "ProcessSupport.h"
 #include "StandardStreams.h"
 
 extern char** environ;
@@ -32,89 +29,9 @@ using Samples = std::vector<float>;
 constexpr int kRate = 16'000;
 const std::string kFixtureText = "сәлем әлем";
 
-struct Outcome {
-  int status = -1;  // the exit status, or -1 when the process did not exit
-  std::string out;
-  std::string err;
-};
-
-std::string Bytes(const Samples& samples) {
-  std::string bytes(samples.size() * sizeof(float), '\0');
-  if (!samples.empty()) std::memcpy(bytes.data(), samples.data(), bytes.size());
-  return bytes;
-}
-
-// Runs `program` with `args`, writes `input` into its standard input from another thread and
-// collects both output streams. With `closeOutput`, the reading end of standard output is closed
-// at once, as by an input method that gave up.
-Outcome RunWorker(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& input, bool closeOutput = false) {
-  int in[2], out[2], err[2];
-  EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
-  EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-  EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  if (closeOutput) close(out[0]);
-
-  // The worker may stop reading early (too long, wrong arguments): the writer then fails quietly.
-  std::thread writer([fd = in[1], &input] {
-    dictation::WriteAll(fd, input);
-    close(fd);
-  });
-  Outcome outcome;
-  std::vector<pollfd> open;
-  if (!closeOutput) open.push_back({out[0], POLLIN, 0});
-  open.push_back({err[0], POLLIN, 0});
-  char buffer[65'536];
-  while (!open.empty()) {
-    poll(open.data(), open.size(), -1);
-    for (std::size_t k = 0; k < open.size(); ++k) {
-      if (open[k].revents == 0) continue;
-      const ssize_t got = read(open[k].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        (open[k].fd == err[0] ? outcome.err : outcome.out).append(buffer, got);
-        continue;
-      }
-      close(open[k].fd);
-      open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
-      break;
-    }
-  }
-  writer.join();
-  int wait = 0;
-  waitpid(pid, &wait, 0);
-  if (WIFEXITED(wait)) outcome.status = WEXITSTATUS(wait);
-  return outcome;
-}
-
-// Runs a shell-free command line and answers whether it succeeded.
-bool Command(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  int wait = 0;
-  return spawned && waitpid(pid, &wait, 0) == pid && WIFEXITED(wait) && WEXITSTATUS(wait) == 0;
-}
+using worker_testing::ProcessOutcome;
+using worker_testing::RunProcess;
+using worker_testing::SampleBytes;
 
 class WorkerProcess : public testing::Test {
  protected:
@@ -138,29 +55,20 @@ class WorkerProcess : public testing::Test {
 
   // A model folder holding the fixture pack's three files and, unless told not to, vad.onnx.
   static void Pack(const std::string& name, const fs::path& fixture, bool withGate) {
-    const fs::path pack = *folder_ / name;
-    fs::create_directories(pack);
-    for (const char* file : {"encoder.onnx", "decoder.onnx", "tokens.txt"}) {
-      fs::copy_file(fixture / file, pack / file);
-    }
-    if (withGate) fs::copy_file(TUMARLY_SILERO_MODEL, pack / "vad.onnx");
+    worker_testing::MakePack(fixture, withGate ? fs::path(TUMARLY_SILERO_MODEL) : fs::path(),
+                             *folder_ / name);
   }
 
   static std::string PackPath(const std::string& name) { return (*folder_ / name).string(); }
 
-  // Kazakh speech rendered by espeak-ng and converted to the worker's input format by sox.
   static Samples Speak(const std::string& text) {
-    const fs::path wav = *folder_ / "speech.wav";
-    const fs::path raw = *folder_ / "speech.f32";
-    EXPECT_TRUE(Command({"espeak-ng", "-v", "kk", "-w", wav.string(), text}));
-    EXPECT_TRUE(Command({"sox", wav.string(), "-r", "16000", "-c", "1", "-e", "floating-point",
-                         "-b", "32", "-t", "raw", raw.string()}));
-    std::ifstream file(raw, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    Samples samples(bytes.size() / sizeof(float));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    EXPECT_GT(samples.size(), static_cast<std::size_t>(kRate)) << "espeak-ng made no speech";
-    return samples;
+    return worker_testing::SpeakKazakh(text, *folder_);
+  }
+
+  // Every case needs the rendered speech; without it each fails rather than being skipped.
+  void SetUp() override {
+    ASSERT_GT(Speech().size(), static_cast<std::size_t>(kRate))
+        << "espeak-ng or sox made no speech";
   }
 
   // The speech again and again until `seconds`, with `gap` seconds of digital silence between.
@@ -232,7 +140,8 @@ TEST_F(WorkerProcess, TellsEachOutcomeByItsStatus) {
        "40 s cut at a quiet point: both parts' texts, nothing removed"},
   };
   for (const Row& row : rows) {
-    const Outcome outcome = RunWorker(TUMARLY_FIXTURE_WORKER, row.args, Bytes(row.recording));
+    const ProcessOutcome outcome =
+        RunProcess(TUMARLY_FIXTURE_WORKER, row.args, SampleBytes(row.recording));
     EXPECT_EQ(outcome.status, row.status) << row.why;
     EXPECT_EQ(outcome.out, row.out) << row.why;
     EXPECT_EQ(outcome.err, "") << row.why;
@@ -248,37 +157,39 @@ TEST_F(WorkerProcess, JoinsTheWordsRepeatedAcrossAForcedCutOnce) {
   const std::vector<dictation::Part> expected = {{0, 460'000, false}, {436'000, 640'000, true}};
   ASSERT_EQ(dictation::PlanParts(recording), expected) << "the recording has a quiet point";
 
-  const Outcome outcome = RunWorker(TUMARLY_FIXTURE_WORKER, {PackPath("pack")}, Bytes(recording));
+  const ProcessOutcome outcome =
+      RunProcess(TUMARLY_FIXTURE_WORKER, {PackPath("pack")}, SampleBytes(recording));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, kFixtureText) << "the second part's repeated words appear once";
   EXPECT_EQ(outcome.err, "");
 
   // The second part on its own holds speech, so its text above was joined, not skipped.
   const Samples second(recording.begin() + 436'000, recording.end());
-  const Outcome alone = RunWorker(TUMARLY_FIXTURE_WORKER, {PackPath("pack")}, Bytes(second));
+  const ProcessOutcome alone =
+      RunProcess(TUMARLY_FIXTURE_WORKER, {PackPath("pack")}, SampleBytes(second));
   EXPECT_EQ(alone.status, 0);
   EXPECT_EQ(alone.out, kFixtureText);
 }
 
 TEST_F(WorkerProcess, RefusesATranscriptPastItsLimit) {
   // Each part of the long pack reads about 40,000 bytes: one part fits, two do not.
-  const Outcome one =
-      RunWorker(TUMARLY_LONG_FIXTURE_WORKER, {PackPath("long-pack")}, Bytes(Speech()));
+  const ProcessOutcome one =
+      RunProcess(TUMARLY_LONG_FIXTURE_WORKER, {PackPath("long-pack")}, SampleBytes(Speech()));
   EXPECT_EQ(one.status, 0);
   EXPECT_GT(one.out.size(), 30'000u);
   EXPECT_LE(one.out.size(), 65'536u);
   EXPECT_EQ(one.err, "");
 
-  const Outcome two =
-      RunWorker(TUMARLY_LONG_FIXTURE_WORKER, {PackPath("long-pack")}, Bytes(Repeated(35, 1.5)));
+  const ProcessOutcome two = RunProcess(TUMARLY_LONG_FIXTURE_WORKER, {PackPath("long-pack")},
+                                        SampleBytes(Repeated(35, 1.5)));
   EXPECT_EQ(two.status, 9);
   EXPECT_EQ(two.out, "");
   EXPECT_EQ(two.err, "");
 }
 
 TEST_F(WorkerProcess, EndsWithStatus7WhenTheTranscriptCannotBeWritten) {
-  const Outcome outcome =
-      RunWorker(TUMARLY_FIXTURE_WORKER, {PackPath("pack")}, Bytes(Speech()), true);
+  const ProcessOutcome outcome =
+      RunProcess(TUMARLY_FIXTURE_WORKER, {PackPath("pack")}, SampleBytes(Speech()), true);
   EXPECT_EQ(outcome.status, 7);
   EXPECT_EQ(outcome.err, "");
 }
@@ -297,7 +208,7 @@ TEST_F(WorkerProcess, EndsWithStatus7WithoutAStandardOutput) {
   ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
-  dictation::WriteAll(in[1], Bytes(Speech()));
+  dictation::WriteAll(in[1], SampleBytes(Speech()));
   close(in[1]);
   int wait = 0;
   waitpid(pid, &wait, 0);
@@ -382,7 +293,8 @@ TEST_F(WorkerProcess, ArmsItsWatchdogEvenWhenTheCallerIgnoresTheAlarm) {
 
 TEST_F(WorkerProcess, ShippedProgramFindsItsLibraryInTheBundle) {
   // The shipped build approves no pack here, so the fixture does not verify; the program ran.
-  const Outcome outcome = RunWorker(TUMARLY_WORKER, {PackPath("pack")}, Bytes(Speech()));
+  const ProcessOutcome outcome =
+      RunProcess(TUMARLY_WORKER, {PackPath("pack")}, SampleBytes(Speech()));
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "");
