@@ -1,0 +1,133 @@
+#include "ScriptedSpeech.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+struct Dybys {
+  int unused = 0;
+};
+
+namespace scripted {
+namespace {
+
+struct Result {
+  DybysResult record{};
+  std::string text;
+};
+
+Dybys session;
+std::deque<Outcome> script;
+std::vector<Utterance> utterances;
+std::vector<JournalEntry> journal;
+DybysPresence presence = DYBYS_PRESENCE_NOT_ASSESSED;
+bool invoked = false;
+int live = 0;
+
+}  // namespace
+
+void Script(std::vector<Outcome> outcomes) {
+  script.assign(outcomes.begin(), outcomes.end());
+  utterances.clear();
+  journal.clear();
+}
+
+const std::vector<Utterance>& Utterances() { return utterances; }
+const std::vector<JournalEntry>& Journal() { return journal; }
+int LiveResults() { return live; }
+Dybys* Session() { return &session; }
+
+}  // namespace scripted
+
+using namespace scripted;
+
+extern "C" {
+
+DybysStatus dybys_create_gated(const DybysConfig*, const DybysGateConfig*, Dybys** out) {
+  *out = &session;
+  return DYBYS_OK;
+}
+
+void dybys_destroy(Dybys*) {}
+
+DybysStatus dybys_begin(Dybys*) {
+  const unsigned left = alarm(0);
+  alarm(left);
+  utterances.push_back({0, 0.0f, left});
+  presence = DYBYS_PRESENCE_NOT_ASSESSED;
+  invoked = false;
+  return DYBYS_OK;
+}
+
+DybysStatus dybys_push(Dybys*, const float* samples, uint64_t count, int32_t rate,
+                       int32_t channels) {
+  if (rate != 16'000 || channels != 1) return DYBYS_INVALID_ARGUMENT;
+  Utterance& utterance = utterances.back();
+  utterance.samples += count;
+  for (uint64_t k = 0; k < count; ++k) {
+    utterance.peak = std::max(utterance.peak, std::fabs(samples[k]));
+  }
+  return DYBYS_OK;
+}
+
+DybysStatus dybys_finish(Dybys*, DybysResult** out) {
+  Outcome outcome;
+  outcome.status = DYBYS_INTERNAL_FAILURE;
+  if (!script.empty()) outcome = script.front();
+  if (!script.empty()) script.pop_front();
+  presence = outcome.presence;
+  invoked = outcome.invoked;
+  if (outcome.alarmLeft != 0) alarm(outcome.alarmLeft);
+  auto* result = new Result;
+  result->text = outcome.text;
+  result->record.version = 1;
+  result->record.status = outcome.status;
+  result->record.raw_text = result->text.c_str();
+  result->record.text = result->text.c_str();
+  result->record.storage = result;
+  ++live;
+  *out = &result->record;
+  return outcome.status;
+}
+
+void dybys_result_free(DybysResult* record) {
+  if (record == nullptr) return;
+  --live;
+  delete static_cast<Result*>(record->storage);
+}
+
+DybysPresence dybys_speech_presence(const Dybys*) { return presence; }
+bool dybys_asr_invoked(const Dybys*) { return invoked; }
+
+// Stands in for libsystemd's (what sd_journal_send expands to), which writes to the system's
+// journal socket. Takes the fields' formats with %s and %d only, as the worker writes them.
+int sd_journal_send_with_location(const char*, const char*, const char*, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  JournalEntry entry;
+  for (const char* field = format; field != nullptr; field = va_arg(args, const char*)) {
+    std::string text;
+    for (const char* at = field; *at != '\0'; ++at) {
+      if (at[0] == '%' && at[1] == 's') {
+        text += va_arg(args, const char*);
+        ++at;
+      } else if (at[0] == '%' && at[1] == 'd') {
+        text += std::to_string(va_arg(args, int));
+        ++at;
+      } else {
+        text += *at;
+      }
+    }
+    entry.push_back(text);
+  }
+  va_end(args);
+  journal.push_back(entry);
+  return 0;
+}
+
+}  // extern "C"
