@@ -105,7 +105,8 @@ DybysPresence dybys_speech_presence(const Dybys*) { return presence; }
 bool dybys_asr_invoked(const Dybys*) { return invoked; }
 
 // Stands in for libsystemd's (what sd_journal_send expands to), which writes to the system's
-// journal socket. Takes the fields' formats with %s and %d only, as the worker writes them.
+// journal socket. Takes the fields' formats with %s, %d and %i only, as the journal logger writes
+// them.
 int sd_journal_send_with_location(const char*, const char*, const char*, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -116,7 +117,7 @@ int sd_journal_send_with_location(const char*, const char*, const char*, const c
       if (at[0] == '%' && at[1] == 's') {
         text += va_arg(args, const char*);
         ++at;
-      } else if (at[0] == '%' && at[1] == 'd') {
+      } else if (at[0] == '%' && (at[1] == 'd' || at[1] == 'i')) {
         text += std::to_string(va_arg(args, int));
         ++at;
       } else {
