@@ -34,9 +34,17 @@ std::string Hex(const unsigned char* bytes, unsigned size) {
 
 std::optional<ModelFile> ModelFile::Open(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   // Non-blocking, so a FIFO named as a model cannot hang the caller; reads then fail.
   if (descriptor < 0) return std::nullopt;
+  // Never one of the standard descriptors: in a caller started with standard error closed
+  // the model would sit on descriptor 2, which is pointed at /dev/null while the runtime loads.
+  if (descriptor <= STDERR_FILENO) {
+    const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(descriptor);
+    if (moved < 0) return std::nullopt;
+    descriptor = moved;
+  }
   return ModelFile(descriptor);
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 
 #include "Text.h"
 #include "Wipe.h"
@@ -78,6 +79,8 @@ DybysStatus Recognise(Dybys& session, std::unique_ptr<ResultStorage>& storage) {
     return DYBYS_NO_SPEECH;
   }
 
+  // Only a handle made through the namespace can lack an engine.
+  if (!session.engine) throw std::runtime_error("Model unavailable");
   session.engineInvoked.store(true);
   const Clock::time_point engineStart = Clock::now();
   Transcript transcript = session.engine->Transcribe(session.audio, session.cancel);

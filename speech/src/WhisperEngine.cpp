@@ -1,12 +1,14 @@
 // The whisper.cpp engine behind dybys::Engine; built only where whisper.cpp is installed.
 #include <whisper.h>
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
 
 #include "Engine.h"
 #include "ModelPack.h"
+#include "Wipe.h"
 
 namespace dybys {
 namespace {
@@ -55,14 +57,20 @@ class Whisper final : public Engine {
     }
     Transcript transcript;
     const int count = whisper_full_n_segments_from_state(state);
+    // Both sized before they are filled: a buffer that grew would free an unwiped copy.
+    transcript.segments.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
       Segment segment;
       const char* text = whisper_full_get_segment_text_from_state(state, i);
       if (text != nullptr) segment.text = text;
       segment.noSpeechProbability = whisper_full_get_segment_no_speech_prob_from_state(state, i);
-      transcript.text += segment.text;
       transcript.segments.push_back(std::move(segment));
+      Wipe(segment.text);
     }
+    std::size_t length = 0;
+    for (const Segment& segment : transcript.segments) length += segment.text.size();
+    transcript.text.reserve(length);
+    for (const Segment& segment : transcript.segments) transcript.text += segment.text;
     return transcript;
   }
 

@@ -205,6 +205,29 @@ TEST(Finish, EngineFailureIsInternalAndCloses) {
   EXPECT_TRUE(session->audio.empty());
 }
 
+// A handle built through the namespace without an engine fails like an engine that raises.
+TEST(Finish, MissingEngineIsInternalAndCloses) {
+  struct Case {
+    Dybys* session;
+    const char* why;
+  };
+  const Case cases[] = {
+      {dybys::WithEngine(FixtureInternalConfig(), nullptr), "ungated"},
+      {dybys::WithGatedEngine(FixtureInternalConfig(), nullptr,
+                              std::make_unique<ScriptedGate>(dybys::kGateSpeech)),
+       "gated, speech found"},
+  };
+  for (const Case& c : cases) {
+    Session session(c.session);
+    Result result;
+    EXPECT_EQ(Utterance(session.get(), kSound, result), DYBYS_INTERNAL_FAILURE) << c.why;
+    EXPECT_FALSE(result) << c.why;
+    EXPECT_FALSE(dybys_asr_invoked(session.get())) << c.why;
+    EXPECT_EQ(dybys_state(session.get()), DYBYS_STATE_CLOSED) << c.why;
+    EXPECT_TRUE(session->audio.empty()) << c.why;
+  }
+}
+
 TEST(Finish, GateFailureCountsAsUndetermined) {
   Session session = Gated(dybys::kGateSpeech, Text("сәлем"), ScriptedGate::Mode::raise);
   Result result;

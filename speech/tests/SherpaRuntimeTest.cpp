@@ -183,6 +183,37 @@ TEST(FixtureModel, NothingReachesStandardError) {
   EXPECT_NE(ReadFile(captured), "") << "the unguarded call should have printed";
 }
 
+// A caller started with standard error closed: the first files the library opens land on
+// descriptor 2, which silencing the runtime must not take from under a verified model.
+TEST(FixtureModel, ClosedStandardErrorStillLoadsTheVerifiedFiles) {
+  const std::vector<float> speech = dybys::testing::Speech("Сәлем, әлем!");
+  const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  ASSERT_GE(saved, 0);
+  ::close(STDERR_FILENO);
+  Outcome ungated{-1, "", ""};
+  Outcome gated{-1, "", ""};
+  {
+    Dybys* session = nullptr;
+    DybysConfig config = FixtureConfig();
+    DybysGateConfig gate = FlatGateConfig();
+    if (dybys_create(&config, &session) == DYBYS_OK) ungated = Recognise(session, speech);
+    dybys_destroy(session);
+    session = nullptr;
+    if (dybys_create_gated(&config, &gate, &session) == DYBYS_OK) {
+      gated = Recognise(session, speech);
+    }
+    dybys_destroy(session);
+  }
+  const bool leftClosed = ::fcntl(STDERR_FILENO, F_GETFD) < 0;
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  EXPECT_EQ(ungated.status, DYBYS_OK);
+  EXPECT_EQ(ungated.text, kFixtureText);
+  EXPECT_EQ(gated.status, DYBYS_OK);
+  EXPECT_EQ(gated.text, kFixtureText);
+  EXPECT_TRUE(leftClosed) << "standard error is left as the caller had it";
+}
+
 }  // namespace
 
 namespace {
