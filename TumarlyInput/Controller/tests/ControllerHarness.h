@@ -105,17 +105,20 @@ inline platform::KeyEvent special(std::uint16_t code, std::u16string characters,
 inline std::vector<platform::KeyEvent> keys(std::string_view sequence) {
   static const std::vector<std::pair<std::string_view, platform::KeyEvent>> named = {
       {"Return", special(key::returnKey, u"\r")},
+      {"S-Return", special(key::returnKey, u"\r", flag::shift)},
       {"Enter", special(key::keypadEnter, u"\x03")},
       {"Tab", special(key::tab, u"\t")},
       {"Esc", special(key::escape, u"\x1b")},
       {"Del", special(key::deleteKey, u"\x7f")},
       {"Up", special(key::upArrow, u"\xF700", flag::function)},
+      {"S-Up", special(key::upArrow, u"\xF700", flag::function | flag::shift)},
       {"Down", special(key::downArrow, u"\xF701", flag::function)},
       {"Left", special(key::leftArrow, u"\xF702", flag::function)},
       {"Right", special(key::rightArrow, u"\xF703", flag::function)},
       {"Cmd-c", special(8, u"c", flag::command)},
       {"Ctrl-a", special(0, u"\x01", flag::control)},
       {"F5", special(96, u"\xF708", flag::function)},
+      {"KP2", special(84, u"2")},  // keypad 2
   };
   std::vector<platform::KeyEvent> events;
   const std::u32string scalars = text_core::Utf8ToScalars(sequence).value();

@@ -34,6 +34,10 @@ TEST_F(KeyRoadTest, CyrillicTable) {
        "Escape hides the candidates; Return then commits the marked text and passes"},
       {"qaz ", "қаз ", "", "cccc", "Space without navigation commits the marked text and a space"},
       {"qaz<Esc><Esc>", "", "", "ccccc", "a second Escape removes the marked text"},
+      {"qaz<S-Return>", "қаз", "", "cccp",
+       "Shift+Return commits the marked text itself, not a candidate, and passes"},
+      {"qaz<S-Up>", "қаз", "", "cccp",
+       "Shift+Up moves no highlight: the word is committed and the key passes"},
       {"qzqz<Esc>", "", "", "ccccc", "Escape without candidates removes the marked text"},
       {"q<Del>", "", "", "cc", "Delete of the only letter removes the marked text"},
       {"qaz<Del>", "қа", "қа", "cccc", "Delete drops the last letter"},
@@ -65,12 +69,13 @@ TEST_F(KeyRoadTest, CandidateKeysCommitTheHighlightedCandidate) {
       {"qaz<Enter>", "", "", "cccc", "so does keypad Enter"},
       {"qaz<Tab>", "", "", "cccc", "so does Tab"},
       {"qaz3", "", "", "cccc", "3 commits the third"},
+      {"qaz<KP2>", "", "", "cccc", "a keypad digit picks by the digit it types"},
       {"qaz<Down> ", "", "", "ccccc", "after Down, Space commits the highlighted one"},
       {"qaz<Down><Return>", "", "", "ccccc", "after Down, Return commits the second"},
       {"qaz<Up><Return>", "", "", "ccccc", "Up from the first wraps to the last"},
   };
-  const std::string expected[] = {shown[0], shown[0], shown[0],    shown[2],
-                                  shown[1], shown[1], shown.back()};
+  const std::string expected[] = {shown[0], shown[0], shown[0], shown[2],
+                                  shown[1], shown[1], shown[1], shown.back()};
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     client.setDocument(u"");
     makeController();
