@@ -41,6 +41,26 @@ bool equivalent(std::string_view a, std::string_view b) {
   return left && right && *left == *right;
 }
 
+std::size_t firstCharacterSize(std::string_view utf8) {
+  if (utf8.size() < 2) return utf8.size();
+  // Between two ASCII characters there is always a boundary, CR LF aside.
+  if (static_cast<unsigned char>(utf8[0]) < 0x80 && static_cast<unsigned char>(utf8[1]) < 0x80)
+    return utf8.starts_with("\r\n") ? 2 : 1;
+  const std::optional<std::u16string> units = text_core::Utf8ToUtf16(utf8);
+  if (!units) return 1;
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> clusters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) return 1;
+  const icu::UnicodeString text(false, units->data(), static_cast<int32_t>(units->size()));
+  clusters->setText(text);
+  const int32_t end = clusters->following(0);
+  if (end == icu::BreakIterator::DONE) return utf8.size();
+  const std::optional<std::string> head =
+      text_core::Utf16ToUtf8(std::u16string_view(units->data(), static_cast<std::size_t>(end)));
+  return head ? head->size() : 1;
+}
+
 bool beginsWithCharacter(std::string_view utf8, std::string_view character) {
   if (!utf8.starts_with(character)) return false;
   if (utf8.size() == character.size()) return true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Settings/CanonicalText.h"
 #include "tumarly_text/Case.h"
 #include "tumarly_text/Utf.h"
 #include "ustin/MappingEngine.h"
@@ -14,8 +15,8 @@
 namespace tumarly {
 namespace {
 
-constexpr char kLiteral = '=';
-constexpr char kCode = '@';
+constexpr std::string_view kLiteral = "=";
+constexpr std::string_view kCode = "@";
 
 // The US layout's character on each non-letter key with Shift.
 char UsShifted(char key) {
@@ -101,8 +102,9 @@ std::string DesktopKeyboardLayout::display(std::size_t position, bool shifted, S
   std::string_view binding;
   if (isComplete() && position < kKeyCount) binding = shifted ? shift[position] : normal[position];
   if (binding.empty()) return {};
-  const std::string_view payload = binding.substr(1);
-  if (binding.front() == kCode && engine != nullptr) {
+  // A stored binding may begin with any character, not only "@" or "=".
+  const std::string_view payload = binding.substr(canonical_text::firstCharacterSize(binding));
+  if (canonical_text::beginsWithCharacter(binding, kCode) && engine != nullptr) {
     const std::optional<std::u32string> unit = text_core::Utf8ToScalars(payload);
     if (!unit) return std::string(payload);
     return text_core::ScalarsToUtf8(engine->renderUnits({*unit}, script, direct));
@@ -112,17 +114,18 @@ std::string DesktopKeyboardLayout::display(std::size_t position, bool shifted, S
 
 std::optional<std::string> DesktopKeyboardLayout::validatedBinding(
     std::string_view text, bool direct, const ustin::MappingEngine* engine) {
-  // 1. Plain text means a literal.
+  // 1. Plain text means a literal; an "@" or "=" joined by a combining mark is plain text.
   std::string binding(text);
-  if (binding.empty() || (binding.front() != kCode && binding.front() != kLiteral))
-    binding.insert(binding.begin(), kLiteral);
+  if (!canonical_text::beginsWithCharacter(binding, kCode) &&
+      !canonical_text::beginsWithCharacter(binding, kLiteral))
+    binding = std::string(kLiteral) + binding;
   // 2, 3, 4.
   const std::optional<std::u32string> payload = text_core::Utf8ToScalars(binding.substr(1));
   if (!payload || payload->empty()) return std::nullopt;
   if (text_core::Utf16Length(*payload) > kMaxBindingUnits) return std::nullopt;
   if (HoldsControlCharacter(*payload)) return std::nullopt;
   // 5.
-  if (binding.front() == kLiteral) return binding;
+  if (binding.starts_with(kLiteral)) return binding;
   // 6. A code the engine knows keeps the letter case the user typed.
   const std::u32string lowered = text_core::ToLower(std::u32string_view(*payload));
   if (engine != nullptr) {

@@ -115,6 +115,12 @@ TEST(DesktopKeyboardLayoutDisplay, LiteralsCodesAndEngineRendering) {
   EXPECT_EQ(comma.display(kQ, true, Script::cyrillic, nullptr), "sh") << "no engine: the code";
   EXPECT_EQ(comma.display(DesktopKeyboardLayout::kKeyCount, false, Script::cyrillic, &Engine()),
             "");
+  // A stored binding may begin with any character: the whole first character is dropped.
+  const DesktopKeyboardLayout stored = LayoutWith(kQ, "\u00E4x", "@\u0301sh");
+  EXPECT_EQ(stored.display(kQ, false, Script::cyrillic, &Engine()), "x")
+      << "a first character of two bytes";
+  EXPECT_EQ(stored.display(kQ, true, Script::cyrillic, &Engine()), "sh")
+      << "an @ joined by a combining mark is no code";
 }
 
 TEST(DesktopKeyboardLayoutValidatedBinding, NormalisesOrRefuses) {
@@ -144,6 +150,8 @@ TEST(DesktopKeyboardLayoutValidatedBinding, NormalisesOrRefuses) {
       {"@'", false, false, "@'", "the separator without an engine"},
       {"@zz", false, true, std::nullopt, "an unknown code"},
       {"@sh", false, false, std::nullopt, "no engine knows no codes"},
+      {"=\u0301x", false, true, "==\u0301x", "= joined by a combining mark is plain text"},
+      {"@\u0301", true, true, "=@\u0301", "and so is @ joined by one"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DesktopKeyboardLayout::validatedBinding(c.text, c.direct,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,5 +14,7 @@ std::optional<std::string> nfc(std::string_view utf8);
 bool equivalent(std::string_view a, std::string_view b);
 // Whether the first user-perceived character (grapheme cluster) is exactly `character`.
 bool beginsWithCharacter(std::string_view utf8, std::string_view character);
+// The byte length of the first user-perceived character; one byte of invalid UTF-8.
+std::size_t firstCharacterSize(std::string_view utf8);
 
 }  // namespace tumarly::canonical_text
