@@ -11,6 +11,7 @@
 #include "StandardStreams.h"
 #include "Transcript.h"
 #include "Watchdog.h"
+#include "Wipe.h"
 
 namespace dictation {
 namespace {
@@ -36,6 +37,7 @@ int Retry(Dybys* session, std::span<const float> part, ResultHolder& holder) {
 
   const float gain = std::min(kRetryPeak / peak, kMaxRetryGain);
   std::vector<float> louder(part.begin(), part.end());
+  const WipeOnExit wipeLouder(louder);
   for (float& x : louder) x *= gain;
 
   LogRetry();
@@ -77,7 +79,8 @@ int TranscribeParts(Dybys* session, std::span<const float> samples, const std::v
 }
 
 int RunWorker(std::string_view modelFolder, int output) {
-  const Recording recording = ReadRecording(STDIN_FILENO);
+  Recording recording = ReadRecording(STDIN_FILENO);
+  const WipeOnExit wipeRecording(recording.samples);
   if (recording.outcome != ReadOutcome::recording) return kInvalidArgument;
   if (recording.samples.empty()) return kNoSpeech;
 
@@ -91,6 +94,7 @@ int RunWorker(std::string_view modelFolder, int output) {
   if (!session) return kEngineUnavailable;
 
   std::string transcript;
+  const WipeOnExit wipeTranscript(transcript);
   if (const int stopped = TranscribeParts(session.get(), recording.samples,
                                           PlanParts(recording.samples), transcript);
       stopped != kOk) {

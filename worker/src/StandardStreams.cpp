@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Limits.h"
+#include "Wipe.h"
 
 namespace dictation {
 namespace {
@@ -39,6 +40,7 @@ Recording ReadRecording(int fd) {
     }
     if (count > 0) {
       const std::size_t held = recording.samples.size();
+      Reserve(recording.samples, held + count);
       recording.samples.resize(held + count);
       std::memcpy(recording.samples.data() + held, block, count * kSampleBytes);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Limits.h"
+#include "Wipe.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ bool AppendTranscript(std::string& transcript, std::string_view text, bool joine
     const std::size_t from = static_cast<std::size_t>(words[k].data() - text.data());
     const std::size_t to =
         static_cast<std::size_t>(words.back().data() - text.data()) + words.back().size();
-    if (!transcript.empty()) transcript.push_back(' ');
+    const std::size_t space = transcript.empty() ? 0 : 1;
+    Reserve(transcript, transcript.size() + space + (to - from));
+    if (space != 0) transcript.push_back(' ');
     transcript.append(text.substr(from, to - from));
   }
   return transcript.size() <= kMaxTranscriptBytes;

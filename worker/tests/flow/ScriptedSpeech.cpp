@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string.h>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -78,13 +80,14 @@ DybysStatus dybys_push(Dybys*, const float* samples, uint64_t count, int32_t rat
 DybysStatus dybys_finish(Dybys*, DybysResult** out) {
   Outcome outcome;
   outcome.status = DYBYS_INTERNAL_FAILURE;
-  if (!script.empty()) outcome = script.front();
+  // Moved, not copied: the text's one copy is the record's, which is wiped when it is freed.
+  if (!script.empty()) outcome = std::move(script.front());
   if (!script.empty()) script.pop_front();
   presence = outcome.presence;
   invoked = outcome.invoked;
   if (outcome.alarmLeft != 0) alarm(outcome.alarmLeft);
   auto* result = new Result;
-  result->text = outcome.text;
+  result->text = std::move(outcome.text);
   result->record.version = 1;
   result->record.status = outcome.status;
   result->record.raw_text = result->text.c_str();
@@ -98,7 +101,10 @@ DybysStatus dybys_finish(Dybys*, DybysResult** out) {
 void dybys_result_free(DybysResult* record) {
   if (record == nullptr) return;
   --live;
-  delete static_cast<Result*>(record->storage);
+  auto* result = static_cast<Result*>(record->storage);
+  // As the library does: the text is zeroed before its memory is released.
+  explicit_bzero(result->text.data(), result->text.capacity());
+  delete result;
 }
 
 DybysPresence dybys_speech_presence(const Dybys*) { return presence; }
