@@ -175,6 +175,13 @@ void CandidatePanel::dismiss() {
   onSelect_ = nullptr;
   horizontal_ = false;
   hide();
+  // What the user typed stays out of hidden widgets; the rows themselves are kept for reuse.
+  codeLabel_->clear();
+  codeLabel_->setAccessibleName({});
+  for (CandidateButton* button : buttons_) {
+    button->setText({});
+    button->setAccessibleName({});
+  }
 }
 
 std::optional<QRect> CandidatePanel::visibleFrameFor(const QRect& anchor) {

@@ -115,6 +115,23 @@ TEST_F(CandidatePanelTest, ClickingARowCallsTheActionUntilThePanelIsDismissed) {
   EXPECT_FALSE(panel.horizontal());
 }
 
+TEST_F(CandidatePanelTest, ADismissedPanelKeepsNoTypedText) {
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  panel.orderFront();
+  const CandidateButton* first = panel.buttons()[0];
+  panel.dismiss();
+  EXPECT_TRUE(panel.codeLabel().text().isEmpty());
+  EXPECT_TRUE(panel.codeLabel().accessibleName().isEmpty());
+  for (const CandidateButton* button : panel.buttons()) {
+    EXPECT_TRUE(button->text().isEmpty()) << button->rank;
+    EXPECT_TRUE(button->accessibleName().isEmpty()) << button->rank;
+  }
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  EXPECT_EQ(panel.buttons()[0], first) << "the rows are still reused";
+  EXPECT_EQ(panel.buttons()[4]->text(), kCyrillic[4]);
+  EXPECT_EQ(panel.codeLabel().text(), "code");
+}
+
 TEST_F(CandidatePanelTest, RowsAreReusedAndSurplusOnesRemoved) {
   lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
   const CandidateButton* first = panel.buttons()[0];
