@@ -159,7 +159,9 @@ void CandidatePanel::matchButtons(int count) {
 }
 
 void CandidatePanel::select(int index) {
-  if (onSelect_) onSelect_(index);
+  // Held here: the action usually hides or refills this panel, which replaces onSelect_.
+  const std::function<void(int)> action = onSelect_;
+  if (action) action(index);
 }
 
 void CandidatePanel::markSelected(int index) {
