@@ -92,7 +92,6 @@ TEST(CandidatePanelScreenshots, EveryFaceOfTheTable) {
   const QDir folder(QStringLiteral(TUMARLY_SCREENSHOT_DIR));
   ASSERT_TRUE(folder.mkpath("."));
   for (const CandidateTypefaceRow& row : kCandidateTypefaces) {
-    if (row.id == kSystemTypeface) continue;
     const bool arabic = row.id < 6;
     const ScriptSample& sample = kSamples[arabic ? 0 : 1];
     CandidateTypeface typeface;
