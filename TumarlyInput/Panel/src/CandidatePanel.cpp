@@ -159,7 +159,9 @@ void CandidatePanel::matchButtons(int count) {
 }
 
 void CandidatePanel::select(int index) {
-  if (onSelect_) onSelect_(index);
+  // Held here: the action usually hides or refills this panel, which replaces onSelect_.
+  const std::function<void(int)> action = onSelect_;
+  if (action) action(index);
 }
 
 void CandidatePanel::markSelected(int index) {
@@ -175,6 +177,13 @@ void CandidatePanel::dismiss() {
   onSelect_ = nullptr;
   horizontal_ = false;
   hide();
+  // What the user typed stays out of hidden widgets; the rows themselves are kept for reuse.
+  codeLabel_->clear();
+  codeLabel_->setAccessibleName({});
+  for (CandidateButton* button : buttons_) {
+    button->setText({});
+    button->setAccessibleName({});
+  }
 }
 
 std::optional<QRect> CandidatePanel::visibleFrameFor(const QRect& anchor) {

@@ -88,6 +88,37 @@ TEST(CandidatePanelScreenshots, EveryScriptLightAndDarkStackedAndInOneLine) {
   }
 }
 
+TEST(CandidatePanelScreenshots, EveryFaceOfTheTable) {
+  const QDir folder(QStringLiteral(TUMARLY_SCREENSHOT_DIR));
+  ASSERT_TRUE(folder.mkpath("."));
+  for (const CandidateTypefaceRow& row : kCandidateTypefaces) {
+    const bool arabic = row.id < 6;
+    const ScriptSample& sample = kSamples[arabic ? 0 : 1];
+    CandidateTypeface typeface;
+    typeface.id = row.id;
+    CandidatePanel panel{testing::bundleLogo()};
+    panel.layout(sample.words, sample.code, arabic, QRect(arabic ? 100 : 1200, 300, 2, 22),
+                 QRect(0, 0, 1280, 800), AppearanceMode::light,
+                 typeface.wordFont(testing::bundleTypefaces()), row.rowHeight, nullptr);
+    const QString name = QStringLiteral("panel-face-%1.png").arg(row.id);
+    EXPECT_TRUE(shot(panel, Qt::white).save(folder.filePath(name))) << name.toStdString();
+
+    // An unselected row paints nothing but its text over the backdrop: ink on its first or last
+    // line would mean the word was cut off by the row's edge.
+    for (CandidateButton* button : panel.buttons()) {
+      if (button->selected()) continue;
+      const QImage image = button->grab().toImage();
+      const QRgb backdrop = image.pixel(0, 0);
+      for (int y : {0, image.height() - 1}) {
+        for (int x = 0; x < image.width(); ++x) {
+          ASSERT_EQ(image.pixel(x, y), backdrop)
+              << "face " << row.id << ", row " << button->rank << ", line " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(CandidatePanelScreenshots, IncreasedContrastAndWordsCutAtTheirTail) {
   const QDir folder(QStringLiteral(TUMARLY_SCREENSHOT_DIR));
   ASSERT_TRUE(folder.mkpath("."));

@@ -115,6 +115,57 @@ TEST_F(CandidatePanelTest, ClickingARowCallsTheActionUntilThePanelIsDismissed) {
   EXPECT_FALSE(panel.horizontal());
 }
 
+TEST_F(CandidatePanelTest, ADismissedPanelKeepsNoTypedText) {
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  panel.orderFront();
+  const CandidateButton* first = panel.buttons()[0];
+  panel.dismiss();
+  EXPECT_TRUE(panel.codeLabel().text().isEmpty());
+  EXPECT_TRUE(panel.codeLabel().accessibleName().isEmpty());
+  for (const CandidateButton* button : panel.buttons()) {
+    EXPECT_TRUE(button->text().isEmpty()) << button->rank;
+    EXPECT_TRUE(button->accessibleName().isEmpty()) << button->rank;
+  }
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  EXPECT_EQ(panel.buttons()[0], first) << "the rows are still reused";
+  EXPECT_EQ(panel.buttons()[4]->text(), kCyrillic[4]);
+  EXPECT_EQ(panel.codeLabel().text(), "code");
+}
+
+TEST_F(CandidatePanelTest, TheActionMayHideOrRefillThePanelThatCalledIt) {
+  // A click commits the word, and the commit hides the panel or shows fewer words: the action
+  // and the clicked row must outlive that.
+  const std::string captured(64, 'x');
+  struct Case {
+    int row;
+    std::function<void()> reaction;
+    const char* why;
+  } cases[] = {
+      {1, [this] { panel.dismiss(); }, "the commit hides the panel"},
+      {4, [this] { lay(kCyrillic.mid(0, 2), false, QRect(100, 100, 2, 20), 0); },
+       "the next display has fewer rows than the clicked one"},
+  };
+  for (const Case& c : cases) {
+    lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+    std::size_t seen = 0;
+    panel.layout(kCyrillic, "code", false, QRect(100, 100, 2, 20), kVisible, AppearanceMode::light,
+                 fontOf(0), 34, [&, captured](int) {
+                   c.reaction();
+                   seen = captured.size();
+                 });
+    CandidateButton* row = panel.buttons()[c.row];
+    const QPointF inside(row->width() / 2.0, row->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, row->mapToGlobal(inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, row->mapToGlobal(inside),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &press);
+    QApplication::sendEvent(row, &release);
+    QApplication::processEvents();
+    EXPECT_EQ(seen, captured.size()) << c.why;
+  }
+}
+
 TEST_F(CandidatePanelTest, RowsAreReusedAndSurplusOnesRemoved) {
   lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
   const CandidateButton* first = panel.buttons()[0];

@@ -43,7 +43,7 @@ class CandidatePanel : public QWidget {
   void markSelected(int index);
 
   void orderFront();
-  // Hides the panel, forgets the selection action and the one-line layout.
+  // Hides the panel, forgets the selection action, the one-line layout and the texts shown.
   void dismiss();
 
   // What the keyboard's arrows need to know: shown, in one line, how many rows.

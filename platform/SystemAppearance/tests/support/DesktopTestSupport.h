@@ -4,19 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace tumarly::testing {
 
-// Runs the tests with Qt drawing offscreen and GSettings keeping its values in memory, so they
-// never read or change the desktop of whoever runs them. `Application` is the Qt application
-// class the tests need.
+// Runs the tests with Qt drawing offscreen, GSettings keeping its values in memory and a home
+// and XDG folders of their own (user fonts, caches and configuration stay out), so they never read
+// or change the desktop of whoever runs them. `Application` is the Qt application class the tests
+// need.
 template <typename Application>
 int runTestsOnPrivateDesktop(int argc, char** argv) {
+  std::string home = (std::filesystem::temp_directory_path() / "tumarly-desktop-XXXXXX").string();
+  if (::mkdtemp(home.data()) == nullptr) return 1;
+  for (const char* name :
+       {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+    qputenv(name, QByteArray::fromStdString(home));
+  }
   qputenv("GSETTINGS_BACKEND", "memory");
   qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
-  Application application(argc, argv);
-  return RUN_ALL_TESTS();
+  int status = 0;
+  {
+    Application application(argc, argv);
+    status = RUN_ALL_TESTS();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return status;
 }
 
 // Writes GNOME's settings into the in-memory backend the code under test reads; every key it
