@@ -194,7 +194,6 @@ struct InputMethodServer::State {
                                                   options.component.icon.c_str(), nullptr, TRUE,
                                                   TRUE, PROP_STATE_UNCHECKED, items));
     ibus_engine_register_properties(engine, root);
-    g_object_unref(g_object_ref_sink(root));
   }
 
   // ---- engine signals ----
@@ -229,7 +228,11 @@ struct InputMethodServer::State {
     self->focusOut(self->focused);
   }
   static void onReset(IBusEngine*, gpointer data) {
-    if (Session* s = static_cast<State*>(data)->focusedSession()) s->handler->commitComposition();
+    Session* s = static_cast<State*>(data)->focusedSession();
+    if (!s) return;
+    // As on focus-out, the daemon has committed a commit-mode preedit before resetting us.
+    s->client.preeditDropped();
+    s->handler->commitComposition();
   }
   static void onCursorLocation(IBusEngine*, gint x, gint y, gint w, gint h, gpointer data) {
     Session* s = static_cast<State*>(data)->focusedSession();
@@ -335,8 +338,8 @@ InputMethodServer::start(Options options, HandlerFactory factory) {
             "name", d.engineName.c_str(), "longname", d.longName.c_str(), "description",
             d.description.c_str(), "language", d.language.c_str(), "license", "", "author", "",
             "icon", d.icon.c_str(), "layout", "us", "setup", d.setup.c_str(), nullptr));
+    // The call takes the component's floating reference.
     const gboolean registered = ibus_bus_register_component(state->bus, component);
-    g_object_unref(g_object_ref_sink(component));
     if (!registered) return Failure::componentRefused;
   }
 

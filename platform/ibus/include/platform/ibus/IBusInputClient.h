@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ibus/EngineOutput.h"
 #include "platform/input/InputClient.h"
@@ -37,10 +38,23 @@ class IBusInputClient final : public InputClient {
                           std::size_t anchorCodePoints);
   void setCursorLocation(std::optional<Rect> caret) { caret_ = caret; }
   void setSecureInput(bool on) { secure_ = on; }
-  // The daemon committed or dropped a shown preedit itself (focus moved away).
-  void preeditDropped() { preedit_.clear(); }
+  // The daemon committed a shown preedit itself (focus-out, reset): nothing is marked, and
+  // the client's text is no longer what it last sent.
+  void preeditDropped() {
+    if (preedit_.empty()) return;
+    preedit_.clear();
+    preeditCursor_ = 0;
+    surroundingCurrent_ = false;
+  }
 
   const std::u16string& preedit() const { return preedit_; }
+
+  // Candidates in IBus's lookup table, for desktops where the IBus panel draws them.
+  void showLookupTable(const std::u16string& code, const std::vector<std::u16string>& words,
+                       std::size_t highlighted) {
+    output_.showLookupTable(code, words, highlighted);
+  }
+  void hideLookupTable() { output_.hideLookupTable(); }
 
  private:
   // Start of the marked text (or the caret) in the surrounding text, in UTF-16 units.
