@@ -1,0 +1,160 @@
+#include "Settings/Preferences.h"
+
+#include <mutex>
+
+namespace tumarly {
+namespace {
+
+using platform::DefaultsSnapshot;
+using platform::DefaultsValue;
+
+// The keyboard JSON is decoded on every load, which runs on every key: the last bytes and
+// their reading are kept, so an unchanged value is only compared.
+class KeyboardDecoding {
+ public:
+  std::optional<DesktopKeyboardPreferences> decode(const platform::DefaultsData& bytes) {
+    const std::lock_guard lock(mutex_);
+    if (!valid_ || bytes != bytes_) {
+      result_ = DesktopKeyboardPreferences::decode(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      bytes_ = bytes;
+      valid_ = true;
+    }
+    return result_;
+  }
+
+ private:
+  std::mutex mutex_;
+  bool valid_ = false;
+  platform::DefaultsData bytes_;
+  std::optional<DesktopKeyboardPreferences> result_;
+};
+
+KeyboardDecoding& LastKeyboard() {
+  static KeyboardDecoding decoding;
+  return decoding;
+}
+
+// Nothing unless every value is an integer.
+std::optional<std::map<std::string, std::int64_t>> IntegerMap(const DefaultsValue& value) {
+  const platform::DefaultsDictionary* dictionary = value.dictionary();
+  if (dictionary == nullptr) return std::nullopt;
+  std::map<std::string, std::int64_t> out;
+  for (const auto& [key, item] : *dictionary) {
+    const std::int64_t* number = item.integer();
+    if (number == nullptr) return std::nullopt;
+    out.emplace(key, *number);
+  }
+  return out;
+}
+
+}  // namespace
+
+Preferences Preferences::load(const platform::DefaultsStore& store) {
+  return load(store.snapshot());
+}
+
+Preferences Preferences::load(const DefaultsSnapshot& stored) {
+  Preferences p;
+  // 1.
+  if (const DefaultsValue* value = stored.find(Keys::script))
+    if (const std::int64_t* number = value->integer())
+      p.script = text_core::ScriptFromRaw(*number).value_or(Script::cyrillic);
+  // 2.
+  p.literal = stored.boolean(Keys::literal);
+  // 3. Any stored value that does not decode is kept aside (see save).
+  if (const DefaultsValue* value = stored.find(Keys::keyboard)) {
+    std::optional<DesktopKeyboardPreferences> keyboard;
+    if (const platform::DefaultsData* bytes = value->data())
+      keyboard = LastKeyboard().decode(*bytes);
+    if (keyboard)
+      p.keyboard = std::move(*keyboard);
+    else
+      p.keyboardUnreadable_ = true;
+  }
+  // 4.
+  if (const DefaultsValue* value = stored.find(Keys::localLearning))
+    if (const bool* flag = value->boolean()) p.localLearning = *flag;
+  // 5.
+  if (stored.string(Keys::learningScope) == "allScripts")
+    p.learningScope = LearningScope::allScripts;
+  // 6.
+  if (const std::optional<std::string> mode = stored.string(Keys::appearance))
+    p.appearance = appearanceModeFromRaw(*mode).value_or(AppearanceMode::system);
+  // 7.
+  if (const DefaultsValue* value = stored.find(Keys::candidateFonts)) {
+    if (std::optional<std::map<std::string, std::int64_t>> fonts = IntegerMap(*value))
+      p.candidateFonts = std::move(*fonts);
+    else
+      p.candidateFontsUnreadable_ = true;
+  }
+  // 8.
+  if (stored.integer(Keys::newWordThreshold) == 5) p.newWordThreshold = NewWordThreshold::five;
+  // 9.
+  const std::optional<std::string> shortcut = stored.string(Keys::dictationShortcut);
+  // 10. Older versions switched dictation off with the shortcut "off".
+  const DefaultsValue* enabled = stored.find(Keys::dictationEnabled);
+  if (enabled != nullptr && enabled->boolean() != nullptr)
+    p.dictationEnabled = *enabled->boolean();
+  else
+    p.dictationEnabled = !(shortcut && *shortcut == kDictationOffShortcut);
+  // 11.
+  if (shortcut)
+    p.dictationShortcut =
+        DictationShortcut::fromRawValue(*shortcut).value_or(DictationShortcut::f8());
+  // 12.
+  p.dictationModels = stored.string(Keys::dictationModels).value_or("");
+  // 13.
+  if (const DefaultsValue* value = stored.find(Keys::dictationPunctuation))
+    if (const bool* flag = value->boolean()) p.dictationPunctuation = *flag;
+  // 14.
+  if (const DefaultsValue* value = stored.find(Keys::dictationOutput))
+    if (const std::int64_t* number = value->integer())
+      p.dictationOutput = dictationOutputFromRaw(*number).value_or(DictationOutput::followInput);
+  return p;
+}
+
+void Preferences::save(platform::DefaultsStore& store) const {
+  store.setInteger(Keys::script, text_core::RawValue(script));
+  store.setBoolean(Keys::literal, literal);
+  // Unreadable stored layouts stay until the user sets others; an encoding failure leaves
+  // the key as it was.
+  if (!(keyboardUnreadable_ && keyboard == DesktopKeyboardPreferences{}))
+    if (const std::optional<std::string> json = keyboard.encode())
+      store.setData(Keys::keyboard, *json);
+  store.setBoolean(Keys::localLearning, localLearning);
+  store.setString(Keys::learningScope, rawValue(learningScope));
+  store.setString(Keys::appearance, rawValue(appearance));
+  if (!(candidateFontsUnreadable_ && candidateFonts.empty())) {
+    platform::DefaultsDictionary fonts;
+    for (const auto& [key, id] : candidateFonts) fonts.emplace(key, DefaultsValue(id));
+    store.set(Keys::candidateFonts, DefaultsValue(std::move(fonts)));
+  }
+  store.setInteger(Keys::newWordThreshold, newWordThreshold == NewWordThreshold::five ? 5 : 3);
+  store.setString(Keys::dictationShortcut, dictationShortcut.rawValue);
+  store.setBoolean(Keys::dictationEnabled, dictationEnabled);
+  store.setString(Keys::dictationModels, dictationModels);
+  store.setBoolean(Keys::dictationPunctuation, dictationPunctuation);
+  store.setInteger(Keys::dictationOutput, static_cast<int>(dictationOutput));
+}
+
+CandidateTypeface Preferences::candidateTypeface(Script forScript) const {
+  const auto found = candidateFonts.find(std::to_string(text_core::RawValue(forScript)));
+  return CandidateTypeface(forScript, found == candidateFonts.end()
+                                          ? std::nullopt
+                                          : std::optional<std::int64_t>(found->second));
+}
+
+bool Preferences::operator==(const Preferences& other) const {
+  return script == other.script && literal == other.literal && keyboard == other.keyboard &&
+         localLearning == other.localLearning && learningScope == other.learningScope &&
+         appearance == other.appearance && candidateFonts == other.candidateFonts &&
+         newWordThreshold == other.newWordThreshold && dictationEnabled == other.dictationEnabled &&
+         dictationShortcut == other.dictationShortcut && dictationModels == other.dictationModels &&
+         dictationPunctuation == other.dictationPunctuation &&
+         dictationOutput == other.dictationOutput;
+}
+
+const ustin::LanguageDataHolder& languageData() { return ustin::languageData(); }
+
+}  // namespace tumarly

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+namespace platform {
+
+enum class ColorScheme { light, dark };
+
+// The desktop's colour scheme: GNOME's "color-scheme" when it states a preference, else the
+// lightness of the application palette's window colour (which follows the Qt or GTK theme);
+// nothing when neither can be read (no GUI application, no preference).
+std::optional<ColorScheme> desktopColorScheme();
+
+// Whether the desktop asks for increased contrast: GNOME's accessibility "high-contrast" key, or a
+// high-contrast GTK theme. Qt has no such setting of its own.
+bool desktopIncreasesContrast();
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "GnomeInterfaceSettings.h"
+
+#include <gio/gio.h>
+
+namespace platform::gnome {
+namespace {
+
+// The settings object of a schema, made once for the process: a read then costs a lookup in
+// dconf's mapped database, which notices other writers without a main loop. Null when the schema
+// is not installed.
+GSettings* schemaSettings(const char* schemaId) {
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  if (source == nullptr) return nullptr;
+  GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId, TRUE);
+  if (schema == nullptr) return nullptr;
+  GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
+  g_settings_schema_unref(schema);
+  return settings;
+}
+
+bool hasKey(GSettings* settings, const char* key) {
+  if (settings == nullptr) return false;
+  GSettingsSchema* schema = nullptr;
+  g_object_get(settings, "settings-schema", &schema, nullptr);
+  const bool found = schema != nullptr && g_settings_schema_has_key(schema, key);
+  if (schema != nullptr) g_settings_schema_unref(schema);
+  return found;
+}
+
+GSettings* interfaceSettings() {
+  static GSettings* const settings = schemaSettings("org.gnome.desktop.interface");
+  return settings;
+}
+
+GSettings* accessibilitySettings() {
+  static GSettings* const settings = schemaSettings("org.gnome.desktop.a11y.interface");
+  return settings;
+}
+
+}  // namespace
+
+std::optional<std::string> interfaceString(const char* key) {
+  GSettings* settings = interfaceSettings();
+  if (!hasKey(settings, key)) return std::nullopt;
+  gchar* value = g_settings_get_string(settings, key);
+  std::string result = value != nullptr ? value : "";
+  g_free(value);
+  return result;
+}
+
+std::optional<bool> accessibilityBoolean(const char* key) {
+  GSettings* settings = accessibilitySettings();
+  if (!hasKey(settings, key)) return std::nullopt;
+  return g_settings_get_boolean(settings, key) != FALSE;
+}
+
+}  // namespace platform::gnome

@@ -1,0 +1,520 @@
+#include "platform/DefaultsStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <system_error>
+
+#include "platform/Journal.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+namespace {
+
+// Marks a database as ours, so that another program's file is taken for the wrong shape.
+constexpr int kApplicationId = 0x546d4466;
+constexpr int kSchemaVersion = 1;
+// How long a write waits for another process's write to finish.
+constexpr int kBusyTimeoutMs = 5000;
+constexpr const char* kFileExtension = ".sqlite3";
+constexpr const char* kSchema =
+    "CREATE TABLE defaults(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+    "WITHOUT ROWID";
+
+using Rows = DefaultsSnapshot::Rows;
+
+DefaultsStatus StatusOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+      return DefaultsStatus::ok;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return DefaultsStatus::readOnly;
+    case SQLITE_FULL:
+      return DefaultsStatus::full;
+    default:
+      return DefaultsStatus::failed;
+  }
+}
+
+bool IsCorruption(int code) {
+  return (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
+}
+
+// Closes its statement when the scope ends.
+struct Statement {
+  sqlite3_stmt* handle = nullptr;
+  Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(handle); }
+};
+
+int Prepare(sqlite3* db, const char* sql, sqlite3_stmt** out) {
+  return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+}
+
+// Runs one statement to its end; the text of its single result, when it has one.
+int RunScalar(sqlite3* db, const char* sql, std::string* result = nullptr) {
+  Statement statement;
+  int code = sqlite3_prepare_v2(db, sql, -1, &statement.handle, nullptr);
+  if (code != SQLITE_OK) return code;
+  while ((code = sqlite3_step(statement.handle)) == SQLITE_ROW) {
+    if (result != nullptr && result->empty()) {
+      const unsigned char* text = sqlite3_column_text(statement.handle, 0);
+      if (text != nullptr) *result = reinterpret_cast<const char*>(text);
+    }
+  }
+  return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+std::optional<DefaultsValue> ReadColumn(sqlite3_stmt* row, int kindColumn, int valueColumn) {
+  const int kind = sqlite3_column_int(row, kindColumn);
+  const int type = sqlite3_column_type(row, valueColumn);
+  switch (static_cast<DefaultsValue::Kind>(kind)) {
+    case DefaultsValue::Kind::boolean:
+      if (type != SQLITE_INTEGER) return std::nullopt;
+      return DefaultsValue(sqlite3_column_int64(row, valueColumn) != 0);
+    case DefaultsValue::Kind::integer:
+      if (type != SQLITE_INTEGER) return std::nullopt;
+      return DefaultsValue(static_cast<std::int64_t>(sqlite3_column_int64(row, valueColumn)));
+    case DefaultsValue::Kind::real:
+      if (type != SQLITE_FLOAT) return std::nullopt;
+      return DefaultsValue(sqlite3_column_double(row, valueColumn));
+    case DefaultsValue::Kind::date:
+      if (type != SQLITE_INTEGER) return std::nullopt;
+      return DefaultsValue(DefaultsDate(std::chrono::duration_cast<DefaultsDate::duration>(
+          std::chrono::nanoseconds(sqlite3_column_int64(row, valueColumn)))));
+    case DefaultsValue::Kind::string: {
+      if (type != SQLITE_TEXT) return std::nullopt;
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, valueColumn));
+      return DefaultsValue(std::string(text, sqlite3_column_bytes(row, valueColumn)));
+    }
+    case DefaultsValue::Kind::data:
+    case DefaultsValue::Kind::dictionary:
+    case DefaultsValue::Kind::array: {
+      if (type != SQLITE_BLOB) return std::nullopt;
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, valueColumn));
+      const std::string_view blob(bytes, sqlite3_column_bytes(row, valueColumn));
+      if (kind == static_cast<int>(DefaultsValue::Kind::data)) return DefaultsValue::data(blob);
+      std::optional<DefaultsValue> value = defaults_encoding::decode(blob);
+      if (!value || static_cast<int>(value->kind()) != kind) return std::nullopt;
+      return value;
+    }
+  }
+  return std::nullopt;
+}
+
+int BindValue(sqlite3_stmt* statement, int column, const DefaultsValue& value) {
+  switch (value.kind()) {
+    case DefaultsValue::Kind::boolean:
+      return sqlite3_bind_int(statement, column, *value.boolean() ? 1 : 0);
+    case DefaultsValue::Kind::integer:
+      return sqlite3_bind_int64(statement, column, *value.integer());
+    case DefaultsValue::Kind::real:
+      return sqlite3_bind_double(statement, column, *value.real());
+    case DefaultsValue::Kind::date:
+      return sqlite3_bind_int64(
+          statement, column,
+          std::chrono::duration_cast<std::chrono::nanoseconds>(value.date()->time_since_epoch())
+              .count());
+    case DefaultsValue::Kind::string:
+      return sqlite3_bind_text64(statement, column, value.string()->data(), value.string()->size(),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+    case DefaultsValue::Kind::data:
+      // A zero-length blob must stay a blob, never NULL.
+      return sqlite3_bind_blob64(
+          statement, column,
+          value.data()->empty() ? static_cast<const void*>("") : value.data()->data(),
+          value.data()->size(), SQLITE_TRANSIENT);
+    case DefaultsValue::Kind::dictionary:
+    case DefaultsValue::Kind::array: {
+      const std::string bytes = defaults_encoding::encode(value);
+      return sqlite3_bind_blob64(statement, column, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+    }
+  }
+  return SQLITE_MISUSE;
+}
+
+// "file:" and the path with every byte but unreserved ones and "/" percent-encoded.
+std::string ImmutableUri(const fs::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+        c == '-' || c == '_' || c == '.' || c == '~') {
+      uri.push_back(static_cast<char>(c));
+    } else {
+      uri.push_back('%');
+      uri.push_back(kHex[c >> 4]);
+      uri.push_back(kHex[c & 15]);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+std::string TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+// Holds an exclusive lock on "<file>.lock" while a store is opened, so two processes never
+// both move a corrupt file aside (the second would move the first one's fresh store).
+class OpenLock {
+ public:
+  explicit OpenLock(const fs::path& file) {
+    const fs::path lock = fs::path(file).concat(".lock");
+    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~OpenLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenLock(const OpenLock&) = delete;
+  OpenLock& operator=(const OpenLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+// --- DefaultsSnapshot ---------------------------------------------------------------------
+
+const DefaultsValue* DefaultsSnapshot::find(std::string_view key) const {
+  const auto found = rows_->find(key);
+  return found == rows_->end() ? nullptr : found->second.get();
+}
+
+std::optional<DefaultsValue> DefaultsSnapshot::object(std::string_view key) const {
+  const DefaultsValue* value = find(key);
+  if (value == nullptr) return std::nullopt;
+  return *value;
+}
+
+namespace {
+template <class T>
+std::optional<T> Typed(const DefaultsValue* value) {
+  if (value == nullptr) return std::nullopt;
+  const T* typed = value->get<T>();
+  if (typed == nullptr) return std::nullopt;
+  return *typed;
+}
+}  // namespace
+
+std::optional<std::string> DefaultsSnapshot::string(std::string_view key) const {
+  return Typed<std::string>(find(key));
+}
+std::optional<DefaultsData> DefaultsSnapshot::data(std::string_view key) const {
+  return Typed<DefaultsData>(find(key));
+}
+std::optional<DefaultsDate> DefaultsSnapshot::date(std::string_view key) const {
+  return Typed<DefaultsDate>(find(key));
+}
+std::optional<DefaultsDictionary> DefaultsSnapshot::dictionary(std::string_view key) const {
+  return Typed<DefaultsDictionary>(find(key));
+}
+std::optional<DefaultsArray> DefaultsSnapshot::array(std::string_view key) const {
+  return Typed<DefaultsArray>(find(key));
+}
+std::int64_t DefaultsSnapshot::integer(std::string_view key) const {
+  return Typed<std::int64_t>(find(key)).value_or(0);
+}
+double DefaultsSnapshot::real(std::string_view key) const {
+  return Typed<double>(find(key)).value_or(0.0);
+}
+bool DefaultsSnapshot::boolean(std::string_view key) const {
+  return Typed<bool>(find(key)).value_or(false);
+}
+
+std::vector<std::string> DefaultsSnapshot::keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(rows_->size());
+  for (const auto& row : *rows_) keys.push_back(row.first);
+  return keys;
+}
+
+// --- DefaultsStore ------------------------------------------------------------------------
+
+struct DefaultsStore::Impl {
+  fs::path file;
+  std::string subsystem;
+  bool memory = false;
+  bool readOnly = false;
+  std::optional<fs::path> movedAside;
+
+  mutable std::mutex mutex;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* version = nullptr;
+  sqlite3_stmt* selectAll = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  mutable std::shared_ptr<const Rows> rows = std::make_shared<const Rows>();
+  mutable std::int64_t seenVersion = -1;
+
+  ~Impl() { close(); }
+
+  void close() {
+    for (sqlite3_stmt* statement : {version, selectAll, upsert, erase}) sqlite3_finalize(statement);
+    version = selectAll = upsert = erase = nullptr;
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+
+  enum class Opened { ok, corrupt, failed };
+
+  void open() {
+    std::error_code error;
+    const fs::path parent = file.parent_path();
+    if (!parent.empty() && !fs::exists(parent, error)) {
+      fs::create_directories(parent, error);
+      ::chmod(parent.c_str(), 0700);
+    }
+    OpenLock lock(file);
+    const Opened opened = tryOpen();
+    if (opened == Opened::ok) return;
+    close();
+    if (opened == Opened::failed) return;
+    moveAside();
+    if (tryOpen() != Opened::ok) close();
+  }
+
+  Opened tryOpen() {
+    readOnly = false;
+    if (!fs::exists(file)) {
+      // The file gets its mode before SQLite sees it; its -wal and -shm files copy it.
+      const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0) ::close(fd);
+    }
+    int code =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code == SQLITE_OK) {
+      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      code = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    }
+    if (StatusOf(code) == DefaultsStatus::readOnly) {
+      // A folder that cannot be written has no room for the log's shared-memory file, so
+      // the file is read as it stands; nothing can change it while the folder stays so.
+      close();
+      readOnly = true;
+      code = sqlite3_open_v2(ImmutableUri(file).c_str(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+      if (code == SQLITE_OK)
+        code = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    }
+    if (code != SQLITE_OK) return IsCorruption(code) ? Opened::corrupt : Opened::failed;
+    if (sqlite3_db_readonly(db, "main") == 1) readOnly = true;
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+
+    std::string check;
+    code = RunScalar(db, "PRAGMA quick_check", &check);
+    if (IsCorruption(code) || (code == SQLITE_OK && check != "ok")) return Opened::corrupt;
+    if (code != SQLITE_OK) return Opened::failed;
+
+    const std::optional<bool> shaped = hasOurShape();
+    if (!shaped) return Opened::failed;
+    if (!*shaped) {
+      std::string objects;
+      if (RunScalar(db, "SELECT count(*) FROM sqlite_schema", &objects) != SQLITE_OK)
+        return Opened::failed;
+      if (objects != "0") return Opened::corrupt;
+      if (!readOnly && createSchema() != SQLITE_OK) readOnly = true;
+    }
+    if (!readOnly) {
+      RunScalar(db, "PRAGMA journal_mode=WAL");
+      RunScalar(db, "PRAGMA synchronous=NORMAL");
+    }
+    if (!prepare()) return Opened::failed;
+    return Opened::ok;
+  }
+
+  // Nothing when the question itself failed.
+  std::optional<bool> hasOurShape() {
+    std::string id;
+    if (RunScalar(db, "PRAGMA application_id", &id) != SQLITE_OK) return std::nullopt;
+    if (id != std::to_string(kApplicationId)) return false;
+    Statement columns;
+    if (sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('defaults') ORDER BY cid",
+                           -1, &columns.handle, nullptr) != SQLITE_OK)
+      return std::nullopt;
+    std::vector<std::string> names;
+    while (sqlite3_step(columns.handle) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(columns.handle, 0);
+      names.emplace_back(name == nullptr ? "" : reinterpret_cast<const char*>(name));
+    }
+    return names == std::vector<std::string>{"key", "kind", "value"};
+  }
+
+  int createSchema() {
+    const std::string sql = std::string("BEGIN IMMEDIATE; ") + kSchema +
+                            "; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                            "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
+    const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return code;
+  }
+
+  bool prepare() {
+    if (Prepare(db, "PRAGMA data_version", &version) != SQLITE_OK) return false;
+    if (Prepare(db, "SELECT key, kind, value FROM defaults", &selectAll) != SQLITE_OK) return false;
+    if (readOnly) return true;
+    return Prepare(db,
+                   "INSERT INTO defaults(key, kind, value) VALUES(?1, ?2, ?3) "
+                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                   &upsert) == SQLITE_OK &&
+           Prepare(db, "DELETE FROM defaults WHERE key = ?1", &erase) == SQLITE_OK;
+  }
+
+  void moveAside() {
+    fs::path aside = fs::path(file).concat(".corrupt-" + TimeStamp());
+    for (int n = 2; fs::exists(aside); ++n)
+      aside = fs::path(file).concat(".corrupt-" + TimeStamp() + "-" + std::to_string(n));
+    std::error_code error;
+    fs::rename(file, aside, error);
+    const Journal journal(subsystem, "defaults");
+    if (error) {
+      journal.error("The defaults store " + file.string() +
+                    " is unreadable and could not be moved aside: " + error.message());
+      return;
+    }
+    // A stale log must not be replayed into the fresh store; it belongs with the old file.
+    fs::rename(fs::path(file).concat("-wal"), fs::path(aside).concat("-wal"), error);
+    fs::remove(fs::path(file).concat("-shm"), error);
+    movedAside = aside;
+    journal.error("The defaults store " + file.string() + " was unreadable; moved it to " +
+                  aside.string() + " and started a fresh store.");
+  }
+
+  // Brings the cached rows up to date when another connection has committed since.
+  // Runs under the mutex.
+  void refresh() const {
+    if (db == nullptr) return;
+    std::int64_t now = -1;
+    if (sqlite3_step(version) == SQLITE_ROW) now = sqlite3_column_int64(version, 0);
+    sqlite3_reset(version);
+    if (now == seenVersion && now != -1) return;
+
+    auto fresh = std::make_shared<Rows>();
+    // One read transaction, so the rows and the version belong together.
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (sqlite3_step(version) == SQLITE_ROW) now = sqlite3_column_int64(version, 0);
+    sqlite3_reset(version);
+    int code;
+    while ((code = sqlite3_step(selectAll)) == SQLITE_ROW) {
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(selectAll, 0));
+      if (key == nullptr) continue;
+      std::optional<DefaultsValue> value = ReadColumn(selectAll, 1, 2);
+      if (value)
+        fresh->emplace(std::string(key, sqlite3_column_bytes(selectAll, 0)),
+                       std::make_shared<const DefaultsValue>(std::move(*value)));
+    }
+    sqlite3_reset(selectAll);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (code != SQLITE_DONE) return;
+    rows = std::move(fresh);
+    seenVersion = now;
+  }
+
+  DefaultsStatus write(std::string_view key, const DefaultsValue* value) {
+    if (!memory) {
+      if (db == nullptr) return DefaultsStatus::unavailable;
+      if (readOnly) return DefaultsStatus::readOnly;
+      sqlite3_stmt* statement = value != nullptr ? upsert : erase;
+      int code =
+          sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      if (code == SQLITE_OK && value != nullptr) {
+        code = sqlite3_bind_int(statement, 2, static_cast<int>(value->kind()));
+        if (code == SQLITE_OK) code = BindValue(statement, 3, *value);
+      }
+      if (code == SQLITE_OK) code = sqlite3_step(statement);
+      sqlite3_reset(statement);
+      sqlite3_clear_bindings(statement);
+      if (code != SQLITE_DONE)
+        return StatusOf(code) == DefaultsStatus::ok ? DefaultsStatus::failed : StatusOf(code);
+      // Another process's commit before ours still shows in data_version, so the next
+      // reading reloads everything; patching the copy is enough for our own write.
+      refresh();
+    }
+    auto patched = std::make_shared<Rows>(*rows);
+    if (value != nullptr)
+      (*patched)[std::string(key)] = std::make_shared<const DefaultsValue>(*value);
+    else
+      patched->erase(std::string(key));
+    rows = std::move(patched);
+    return DefaultsStatus::ok;
+  }
+};
+
+fs::path DefaultsStore::folder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && fs::path(config).is_absolute()) return fs::path(config) / "tumarly";
+  const char* home = std::getenv("HOME");
+  return fs::path(home != nullptr ? home : "/") / ".config" / "tumarly";
+}
+
+fs::path DefaultsStore::fileFor(std::string_view identifier) {
+  return folder() / (std::string(identifier) + kFileExtension);
+}
+
+DefaultsStore DefaultsStore::forIdentifier(std::string_view identifier) {
+  return DefaultsStore(fileFor(identifier), std::string(identifier));
+}
+
+DefaultsStore::DefaultsStore(const fs::path& file, std::string subsystem)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->file = file;
+  impl_->subsystem = std::move(subsystem);
+  impl_->open();
+}
+
+DefaultsStore DefaultsStore::inMemory() {
+  auto impl = std::make_unique<Impl>();
+  impl->memory = true;
+  return DefaultsStore(std::move(impl));
+}
+
+DefaultsStore::DefaultsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+DefaultsStore::DefaultsStore(DefaultsStore&&) noexcept = default;
+DefaultsStore& DefaultsStore::operator=(DefaultsStore&&) noexcept = default;
+DefaultsStore::~DefaultsStore() = default;
+
+bool DefaultsStore::isOpen() const { return impl_->memory || impl_->db != nullptr; }
+bool DefaultsStore::isReadOnly() const { return !impl_->memory && impl_->readOnly; }
+const fs::path& DefaultsStore::file() const { return impl_->file; }
+const std::optional<fs::path>& DefaultsStore::movedAside() const { return impl_->movedAside; }
+
+DefaultsSnapshot DefaultsStore::snapshot() const {
+  const std::lock_guard lock(impl_->mutex);
+  impl_->refresh();
+  return DefaultsSnapshot(impl_->rows);
+}
+
+DefaultsStatus DefaultsStore::set(std::string_view key, const DefaultsValue& value) {
+  const std::lock_guard lock(impl_->mutex);
+  return impl_->write(key, &value);
+}
+
+DefaultsStatus DefaultsStore::remove(std::string_view key) {
+  const std::lock_guard lock(impl_->mutex);
+  return impl_->write(key, nullptr);
+}
+
+}  // namespace platform
