@@ -13,7 +13,16 @@
 #include "platform/input/Scheduler.h"
 #include "tumarly_text/Script.h"
 
+namespace platform {
+class DefaultsStore;
+}
+namespace ustin {
+class LanguageDataHolder;
+}
+
 namespace tumarly {
+
+class DesktopCandidates;
 
 // The usage events the controller counts for learning clients (the metrics store's names).
 enum class TypingEvent {
@@ -32,9 +41,15 @@ enum class TypingEvent {
 class TumarlyInputController {
  public:
   // What the controller works with, given by whoever makes controllers (the IBus server, a
-  // test). Only `scheduler` is required.
+  // test). `scheduler` and `defaults` are required; each must outlive the controller.
   struct Environment {
     platform::Scheduler* scheduler = nullptr;
+    // The standard defaults store, where the user's preferences are read at every key.
+    platform::DefaultsStore* defaults = nullptr;
+    // The shared candidate service (DesktopCandidates::native()); none: no candidates.
+    DesktopCandidates* dictionary = nullptr;
+    // The core module's language data; null means the process-wide ustin::languageData().
+    const ustin::LanguageDataHolder* languageData = nullptr;
     // Makes the candidate view on first need; nothing (or a null view) when no input-method
     // server runs. Asked once per controller.
     std::function<std::unique_ptr<CandidateView>()> makeCandidateView;
@@ -52,6 +67,9 @@ class TumarlyInputController {
   ~TumarlyInputController();
   TumarlyInputController(const TumarlyInputController&) = delete;
   TumarlyInputController& operator=(const TumarlyInputController&) = delete;
+
+  // A client passed in must stay valid until deactivateServer() for it has returned or the
+  // controller is gone; deferred work touches only the client of the current activation.
 
   // A key event; true when the controller consumed the key, false when it passes to the
   // client. Null, key-up and modifier-only events pass.
