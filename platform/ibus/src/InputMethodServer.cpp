@@ -161,6 +161,7 @@ struct InputMethodServer::State {
     Session& s = session(path);
     s.keysDown.clear();
     s.client.focusIn(std::move(clientName));
+    s.handler->activate();
     showMenu(s);
   }
 
@@ -360,6 +361,12 @@ void InputMethodServer::onDisconnected(std::function<void()> callback) {
 
 void InputMethodServer::refreshMenu() {
   if (State::Session* s = state_->focusedSession()) state_->showMenu(*s);
+}
+
+std::optional<std::string> InputMethodServer::focusedClientName() const {
+  auto found = state_->sessions.find(state_->focused);
+  if (found == state_->sessions.end()) return std::nullopt;
+  return found->second->client.bundleIdentifier();
 }
 
 bool InputMethodServer::lookupTableCandidates() const {

@@ -50,6 +50,7 @@ struct RecordingHandler final : InputSessionHandler {
     }
     return false;
   }
+  void activate() override { ++activations; }
   void commitComposition() override {
     ++commitRequests;
     if (client.markedRange().found()) client.insertText(code, {});
@@ -85,6 +86,7 @@ struct RecordingHandler final : InputSessionHandler {
   int script = 1;
   int commitRequests = 0;
   int deactivations = 0;
+  int activations = 0;
 };
 
 class InputMethodServerTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -58,6 +59,8 @@ class InputMethodServer {
   // Shows the focused session's menu again (after a change made elsewhere).
   void refreshMenu();
   bool lookupTableCandidates() const;
+  // The client name of the input context that has focus, if known.
+  std::optional<std::string> focusedClientName() const;
 
   struct State;
 

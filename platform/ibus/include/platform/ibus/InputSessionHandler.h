@@ -17,6 +17,8 @@ class InputSessionHandler {
 
   // A key-down event; true when the input method consumed it.
   virtual bool handle(const KeyEvent& event) = 0;
+  // The session got focus.
+  virtual void activate() = 0;
   // The client asks for the composition to be committed (IBus reset).
   virtual void commitComposition() = 0;
   // The session lost focus.
