@@ -27,8 +27,10 @@ int HexDigit(char32_t c) {
   return -1;
 }
 
-// Plain hexadecimal digits only: a sign, a prefix, a space or a value past 32 bits fails.
+// Hexadecimal digits, optionally after one "+" that stored files may carry; a second sign,
+// a minus, a prefix, a space or a value past 32 bits fails.
 std::optional<char32_t> ScalarField(std::u32string_view field) {
+  if (field.starts_with(U'+')) field.remove_prefix(1);
   if (field.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char32_t c : field) {

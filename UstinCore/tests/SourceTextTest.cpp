@@ -28,7 +28,12 @@ TEST(SourceText, RefusesEveryBadResourceWhole) {
       {U"LATIN\tD800\t308\tE4", invalid, "a surrogate"},
       {U"LATIN\t61\t308\t110000", invalid, "above U+10FFFF"},
       {U"LATIN\t61\t308\t100000061", invalid, "past 32 bits"},
-      {U"LATIN\t+61\t308\tE4", invalid, "a sign"},
+      {U"LATIN\t++61\t308\tE4", invalid, "two plus signs"},
+      {U"LATIN\t+\t308\tE4", invalid, "a plus sign without digits"},
+      {U"LATIN\t+0x61\t308\tE4", invalid, "a prefix after the plus sign"},
+      {U"LATIN\t+ 61\t308\tE4", invalid, "a space after the plus sign"},
+      {U"LATIN\t61+\t308\tE4", invalid, "a plus sign after the digits"},
+      {U"LATIN\t+100000061\t308\tE4", invalid, "past 32 bits after a plus sign"},
       {U"LATIN\t-61\t308\tE4", invalid, "a minus sign"},
       {U"LATIN\t0x61\t308\tE4", invalid, "a prefix"},
       {U"LATIN\tU+61\t308\tE4", invalid, "a U+ prefix"},
@@ -38,6 +43,7 @@ TEST(SourceText, RefusesEveryBadResourceWhole) {
       {U"LATIN\t61\t308\tE4\nLATIN\t61\t308\tE5", invalid, "the same script, base and mark"},
       {U"LATIN\t61\t308\tE4\nCYRILLIC\t61\t308\tE4", "accepted", "another script is a new pair"},
       {U"LATIN\t0061\t0308\t00e4\r\n", "accepted", "leading zeros, lower-case digits, CR LF"},
+      {U"LATIN\t+61\t+308\t+E4", "accepted", "one plus sign before each number"},
   };
   for (const Case& c : cases) EXPECT_EQ(Refusal(c.resource), c.expected) << c.why;
 }

@@ -4,17 +4,20 @@
  * Usage sketch:
  *   TumarlyLexicon *lexicon = tumarly_lexicon_create(review, source, frequency, xinjiang);
  *   tumarly_mapping_load(lexicon, phonetic_table);
- *   TumarlySuggestions *list = tumarly_suggest(lexicon, "qazaq", 1, 1);
+ *   TumarlySuggestions *list = tumarly_suggest(lexicon, "qazaq", TUMARLY_SCRIPT_CYRILLIC, 1);
  *   for (size_t i = 0; i < tumarly_suggestions_count(list); ++i)
  *     puts(tumarly_suggestion_text(list, i));
  *   tumarly_suggestions_destroy(list);
  *   tumarly_lexicon_destroy(lexicon);
  *
- * Text is NUL-terminated UTF-8. Scripts: 0 Arabic-based (Tote), 1 Cyrillic, 2 Latin draft;
- * a negative script, event or language counts as out of range, like one above the top.
- * Failure is reported only as 0 or NULL; nothing here calls back or throws.
+ * Text is NUL-terminated UTF-8. Scripts, thresholds, results, languages and events are the
+ * named values below; a negative script, event or language counts as out of range, like one
+ * above the top. Failure is reported only as 0 or NULL; nothing here calls back or throws.
  * Every handle returned belongs to the caller and is freed by its destroy function, which
  * accepts NULL. Texts read from a handle live as long as that handle.
+ *
+ * Threads: use each handle from one thread at a time (one thread per handle is simplest);
+ * the functions without a handle keep no state and may be called from any thread.
  */
 #ifndef TUMARLY_H
 #define TUMARLY_H
@@ -31,6 +34,56 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* Scripts, the `script`, `source` and `target` arguments. */
+enum TumarlyScript {
+  TUMARLY_SCRIPT_ARABIC = 0, /* Arabic-based (Tote), written right to left */
+  TUMARLY_SCRIPT_CYRILLIC = 1,
+  TUMARLY_SCRIPT_LATIN = 2, /* the 2021 Latin draft */
+  TUMARLY_SCRIPT_COUNT = 3
+};
+
+/* Uses after which a typed word is learned, the `threshold` arguments: the user's setting. */
+enum TumarlyThreshold { TUMARLY_THRESHOLD_FEW_USES = 3, TUMARLY_THRESHOLD_MANY_USES = 5 };
+
+/* What tumarly_confirm learned, and so which history the caller saves. */
+enum TumarlyConfirmResult {
+  TUMARLY_CONFIRM_NOTHING = 0,
+  TUMARLY_CONFIRM_USAGE = 1, /* save the usage history (tumarly_history_read) */
+  TUMARLY_CONFIRM_TYPED = 2  /* save the typed words (tumarly_typed_words) */
+};
+
+/* Languages of the layouts' names, the `language` argument; any other value is English. */
+enum TumarlyLanguage {
+  TUMARLY_LANGUAGE_ENGLISH = 0,
+  TUMARLY_LANGUAGE_CHINESE = 1,
+  TUMARLY_LANGUAGE_KAZAKH = 2
+};
+
+/* Events of the metrics counters, the `event` argument. Events up to TUMARLY_EVENT_MOUSE are
+ * counted per script; the last four are how long an inserted dictation took after the
+ * recording stopped. */
+enum TumarlyEvent {
+  TUMARLY_EVENT_CANDIDATE_PRESENT = 0,
+  TUMARLY_EVENT_CANDIDATE_MISSING = 1,
+  TUMARLY_EVENT_FIRST_SELECTED = 2,
+  TUMARLY_EVENT_OTHER_SELECTED = 3,
+  TUMARLY_EVENT_NUMBER_KEY = 4,
+  TUMARLY_EVENT_CONFIRM_KEY = 5,
+  TUMARLY_EVENT_MOUSE = 6,
+  TUMARLY_EVENT_DICTATION_INSERTED = 7,
+  TUMARLY_EVENT_DICTATION_CANCELLED = 8,
+  TUMARLY_EVENT_MODEL_MISSING = 9,
+  TUMARLY_EVENT_MICROPHONE_UNAVAILABLE = 10,
+  TUMARLY_EVENT_TARGET_CHANGED = 11,
+  TUMARLY_EVENT_NO_SPEECH = 12,
+  TUMARLY_EVENT_RECOGNITION_FAILED = 13,
+  TUMARLY_EVENT_UNDER_SECOND = 14,
+  TUMARLY_EVENT_UNDER_THREE_SECONDS = 15,
+  TUMARLY_EVENT_UNDER_TEN_SECONDS = 16,
+  TUMARLY_EVENT_TEN_SECONDS_OR_MORE = 17,
+  TUMARLY_EVENT_COUNT = 18
+};
 
 typedef struct TumarlyLexicon TumarlyLexicon;
 typedef struct TumarlySuggestions TumarlySuggestions;
@@ -74,8 +127,8 @@ TUMARLY_API const char* tumarly_suggestion_text(const TumarlySuggestions* list, 
 /* Frees the list and its texts; NULL is ignored. */
 TUMARLY_API void tumarly_suggestions_destroy(TumarlySuggestions* list);
 /* Learns the choice of entry `index` of a list made with learning by this handle since its
- * last reset, history load or personal words: 1 save the usage history, 2 save the typed
- * words, 0 nothing learned. `threshold` is 3 or 5. The list stays the caller's. */
+ * last reset, history load or personal words: a TumarlyConfirmResult. `threshold` is a
+ * TumarlyThreshold. The list stays the caller's. */
 TUMARLY_API int tumarly_confirm(TumarlyLexicon* lexicon, const TumarlySuggestions* list,
                                 size_t index, int threshold, int across_scripts);
 /* Counts a word typed letter by letter; 1 when the typed words changed (save them).
@@ -135,14 +188,14 @@ TUMARLY_API void tumarly_voice_preview_destroy(TumarlyVoicePreview* preview);
 /* The 47 key-position characters, number row then the three letter rows; static text. */
 TUMARLY_API const char* tumarly_keyboard_keys(void);
 
-/* macOS virtual key code of a key position, -1 above 46; nothing to free. */
+/* The key code the layouts number a key position by (a fixed table of the layouts, not the
+ * desktop's key codes), -1 above 46; nothing to free. */
 TUMARLY_API int tumarly_keyboard_mac_key(size_t position);
 
 /* A built-in layout's layer (47 space-separated tokens); static text, NULL for a bad script. */
 TUMARLY_API const char* tumarly_keyboard_layer(int script, int shifted);
 
-/* A built-in layout's name, language 1 Chinese, 2 Kazakh, else English; static, NULL for a
- * bad script. */
+/* A built-in layout's name in a TumarlyLanguage; static, NULL for a bad script. */
 TUMARLY_API const char* tumarly_keyboard_name(int script, int language);
 
 /* ---- Release manifest, metrics and word suggestions ------------------------------------ */
@@ -155,7 +208,8 @@ TUMARLY_API uint32_t tumarly_parse_release(const unsigned char* manifest, size_t
 /* Bytes of the caller-owned counter block: 32 uint32_t. */
 TUMARLY_API size_t tumarly_metrics_size(void);
 
-/* Counts one event in the caller's block; a damaged block or a bad event changes nothing. */
+/* Counts one TumarlyEvent in the caller's block (per-script events in `script`); a damaged
+ * block or a bad event changes nothing. */
 TUMARLY_API void tumarly_metrics_add(uint32_t* counters, int event, int script);
 
 /* Writes the one-line JSON report and a NUL into the caller's buffer; returns its length, or

@@ -18,6 +18,9 @@ int main(void) {
   if (tumarly_keyboard_layer(3, 0) != NULL) return 6;
   if (tumarly_convert(NULL, "x", 1, 2) != NULL) return 7;
   if (tumarly_voice_preview_text(NULL, 0) != NULL) return 8;
+  tumarly_metrics_add(counters, TUMARLY_EVENT_OTHER_SELECTED, TUMARLY_SCRIPT_LATIN);
+  if (counters[17] != 2) return 9;
+  if (tumarly_keyboard_name(TUMARLY_SCRIPT_LATIN, TUMARLY_LANGUAGE_KAZAKH) == NULL) return 10;
   puts("plain C header: ok");
   return 0;
 }

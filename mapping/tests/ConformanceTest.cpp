@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "CandidateBridge/Lexicon.h"
 #include "CandidateBridge/SourceText.h"
 #include "MappingCore/MappingEngine.h"
 #include "tumarly_text/Utf.h"
+#include "ustin/Lexicon.h"
 #include "ustin/MappingEngine.h"
 
 // The same cases through the core library's engine and the core module's engine. Every row
@@ -42,7 +44,14 @@ constexpr std::u32string_view kTable =
 constexpr std::u32string_view kPairs =
     U"LATIN\t61\t308\tE4\nLATIN\t65\t308\tEB\nCYRILLIC\t438\t306\t439\n";
 
-enum class Step { render, convert };
+// Words both lexicon converters read: six columns are a line of either word-list format. The
+// Cyrillic spellings are not the table's, so a row shows when a word was found in the list.
+constexpr std::u32string_view kLexicon =
+    U"iine\tينە\tинэ\tine\treviewed\ttest\n"
+    U"ini\tىنى\tінэ\tını\treviewed\ttest\n"
+    U"shalq\tشالق\tшалқ\tşalq\treviewed\ttest\n";
+
+enum class Step { render, convert, lexiconConvert };
 
 struct Case {
   Step step;
@@ -158,6 +167,19 @@ const Case kCases[] = {
      "composition: the module reads its pairs, the library the 19 built-in ones"},
     {Step::convert, U"с\u0903", C, L, U"с\u0903 [0,2:с\u0903]", U"s\u0903",
      "combining mark: the library counts every non-base mark, the module no spacing mark"},
+    // Whole words of a word list: lowered for lookup and given the passage's case in the
+    // Kazakh Latin pairs, the same as the table's drawing.
+    {Step::lexiconConvert, U"Инэ ИНЭ", C, L, U"İne İNE", kSame,
+     "list word to Latin: the capital of i is İ, in title case and in capitals"},
+    {Step::lexiconConvert, U"Інэ ІНЭ", C, L, U"Inı INI", kSame,
+     "list word to Latin: the capital of ı is I"},
+    {Step::lexiconConvert, U"İne Inı INI İNE", L, C, U"Инэ Інэ ІНЭ ИНЭ", kSame,
+     "Latin source: İ lowers to i and I to ı, so every form finds its word"},
+    {Step::lexiconConvert, U"ine ını", L, C, U"инэ інэ", kSame, "lower-case Latin words"},
+    {Step::lexiconConvert, U"Ine", L, C, U"Іне", kSame,
+     "Ine is ıne in Kazakh Latin: no list word, the table converts it"},
+    {Step::lexiconConvert, U"Şalq ŞALQ", L, C, U"Шалқ ШАЛҚ", kSame,
+     "letters outside the pairs keep the invariant case rules"},
 };
 
 class Conformance : public ::testing::Test {
@@ -167,20 +189,36 @@ class Conformance : public ::testing::Test {
   std::u32string Core(const Case& c) const {
     const std::u16string input = text_core::ScalarsToUtf16(c.input);
     if (c.step == Step::render) return Scalars(core_.Render(input, c.from));
-    const desktop_core::ConversionResult result = core_.Convert(input, c.from, c.to);
-    EXPECT_TRUE(SameReason(result.issues, text_core::ScalarsToUtf16(kReason)));
+    const desktop_core::ConversionResult result =
+        c.step == Step::lexiconConvert ? coreLexicon_.ConvertText(core_, input, c.from, c.to, false)
+                                       : core_.Convert(input, c.from, c.to);
+    if (c.step == Step::convert) {
+      EXPECT_TRUE(SameReason(result.issues, text_core::ScalarsToUtf16(kReason)));
+    }
     return Shown(Scalars(result.text), result.issues, Scalars);
   }
 
   std::u32string Module(const Case& c) const {
     if (c.step == Step::render) return module_.render(c.input, c.from);
-    const ustin::ConversionResult result = module_.convert(c.input, c.from, c.to);
-    EXPECT_TRUE(SameReason(result.issues, kReason));
+    const ustin::ConversionResult result =
+        c.step == Step::lexiconConvert ? moduleLexicon_.convert(c.input, c.from, c.to, module_)
+                                       : module_.convert(c.input, c.from, c.to);
+    if (c.step == Step::convert) {
+      EXPECT_TRUE(SameReason(result.issues, kReason));
+    }
     return Shown(result.text, result.issues, [](const std::u32string& s) { return s; });
+  }
+
+  static desktop_core::Lexicon CoreLexicon() {
+    desktop_core::Lexicon lexicon;
+    EXPECT_TRUE(lexicon.Parse(text_core::ScalarsToUtf16(kLexicon), nullptr));
+    return lexicon;
   }
 
   desktop_core::MappingEngine core_;
   ustin::MappingEngine module_{kTable, kPairs};
+  desktop_core::Lexicon coreLexicon_ = CoreLexicon();
+  ustin::Lexicon moduleLexicon_{kLexicon};
 };
 
 std::string Utf8(std::u32string_view text) { return text_core::ScalarsToUtf8(text); }

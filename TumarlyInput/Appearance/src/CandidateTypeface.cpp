@@ -1,12 +1,13 @@
 #include "Appearance/CandidateTypeface.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <algorithm>
 #include <limits>
+
+#include "platform/Bundle.h"
 
 namespace tumarly {
 namespace {
@@ -22,9 +23,12 @@ CandidateTypeface defaultTypeface(Script script) {
   return typeface;
 }
 
-// The installed tree keeps the fonts in share/tumarly/Fonts beside bin/.
+// The running program's Fonts folder; empty (nothing registers) outside a bundle.
 QString bundleFontsFolder() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath("../share/tumarly/Fonts");
+  const auto& bundle = platform::Bundle::main();
+  if (!bundle) return {};
+  const auto folder = bundle->resourcePath("Fonts");
+  return folder ? QString::fromStdString(folder->string()) : QString();
 }
 
 const RegisteredTypefaces& processTypefaces() {
@@ -43,6 +47,7 @@ QFont systemFont(int size) {
 
 RegisteredTypefaces registerCandidateFonts(const QString& fontsFolder) {
   RegisteredTypefaces result;
+  if (fontsFolder.isEmpty()) return result;
   const QDir folder(fontsFolder);
   for (const CandidateTypefaceRow& row : kCandidateTypefaces) {
     if (row.fontFile.empty()) continue;

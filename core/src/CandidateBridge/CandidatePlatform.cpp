@@ -12,6 +12,12 @@ desktop_core::WideText Lower(desktop_core::WideView text) {
   return lowered;
 }
 
+desktop_core::WideText Lower(desktop_core::WideView text, desktop_core::Script script) {
+  desktop_core::WideText lowered(text);
+  text_platform::ChangeCase(lowered, lowered.size(), false, script);
+  return lowered;
+}
+
 bool IsLetterUnit(char16_t unit) {
   if (unit < 0x80) return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
   return text_core::IsLetter(unit);  // a lone surrogate unit is no letter

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "CandidateBridge/Script.h"
 #include "CandidateBridge/WideText.h"
 
 namespace candidate_platform {
@@ -10,6 +11,8 @@ namespace candidate_platform {
 inline constexpr std::size_t kMaxClassifiedUnits = 64;
 
 desktop_core::WideText Lower(desktop_core::WideView text);
+// Text written in `script`; Latin lowers under the Kazakh pairs.
+desktop_core::WideText Lower(desktop_core::WideView text, desktop_core::Script script);
 
 // flags[i] = unit i is a letter (general category L*). False, with nothing written, for a
 // null argument or a count above kMaxClassifiedUnits.

@@ -12,7 +12,7 @@ bool MatchesDirectPrefix(desktop_core::WideView spelling, desktop_core::WideView
   }
   if (prefix.empty()) return true;
   if (spelling.size() < prefix.size()) return false;
-  return text_platform::EqualIgnoringCase(spelling.substr(0, prefix.size()), prefix);
+  return text_platform::EqualIgnoringCase(spelling.substr(0, prefix.size()), prefix, script);
 }
 
 }  // namespace candidate_core

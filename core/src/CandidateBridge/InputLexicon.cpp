@@ -75,11 +75,7 @@ void InputLexicon::SetDictionary(Lexicon lexicon) {
   BuildRest();
 }
 
-Lexicon InputLexicon::ReleaseDictionary() { return std::move(lexicon_); }
-
-void InputLexicon::UpdateDictionary(Lexicon lexicon, std::size_t kept,
-                                    const std::vector<std::size_t>& changed) {
-  lexicon_ = std::move(lexicon);
+void InputLexicon::Reindex(std::size_t kept, const std::vector<std::size_t>& changed) {
   const std::vector<LexiconEntry>& entries = lexicon_.Entries();
   const auto byCode = [&](std::size_t a, std::size_t b) {
     return entries[a].code < entries[b].code;
@@ -93,18 +89,12 @@ void InputLexicon::UpdateDictionary(Lexicon lexicon, std::size_t kept,
   std::vector<std::size_t> added(entries.size() - kept);
   std::iota(added.begin(), added.end(), kept);
   std::sort(added.begin(), added.end(), byCode);
-  order_.resize(entries.size());
-  std::merge(keptOrder.begin(), keptOrder.end(), added.begin(), added.end(), order_.begin(),
-             byCode);
+  std::vector<std::size_t> order(entries.size());
+  std::merge(keptOrder.begin(), keptOrder.end(), added.begin(), added.end(), order.begin(), byCode);
 
   // (key, position) orders the Latin index totally, so a merge gives the full sort too.
   std::vector<bool> fresh(kept, false);
   for (std::size_t position : changed) fresh[position] = true;
-  std::vector<LatinIndexEntry> keptLatin;
-  keptLatin.reserve(latinIndex_.size());
-  for (LatinIndexEntry& item : latinIndex_) {
-    if (item.position < kept && !fresh[item.position]) keptLatin.push_back(std::move(item));
-  }
   std::vector<LatinIndexEntry> addedLatin;
   const auto index = [&](std::size_t position) {
     const WideText& latin = entries[position].latin;
@@ -115,12 +105,30 @@ void InputLexicon::UpdateDictionary(Lexicon lexicon, std::size_t kept,
   }
   for (std::size_t position = kept; position < entries.size(); ++position) index(position);
   std::sort(addedLatin.begin(), addedLatin.end(), LatinBefore);
-  latinIndex_.clear();
-  latinIndex_.reserve(keptLatin.size() + addedLatin.size());
-  std::merge(std::make_move_iterator(keptLatin.begin()), std::make_move_iterator(keptLatin.end()),
-             std::make_move_iterator(addedLatin.begin()), std::make_move_iterator(addedLatin.end()),
-             std::back_inserter(latinIndex_), LatinBefore);
-  BuildRest();
+  std::vector<LatinIndexEntry> latinIndex;
+  latinIndex.reserve(latinIndex_.size() + addedLatin.size());
+  SortedCodes codes;
+  codes.Build(entries, order);
+  PrefixRankIndex ranks;
+  ranks.Build(lexicon_, order);
+
+  // Nothing below allocates: the kept keys move into room already made.
+  const auto stays = [&](const LatinIndexEntry& item) {
+    return item.position < kept && !fresh[item.position];
+  };
+  auto addedItem = addedLatin.begin();
+  for (LatinIndexEntry& item : latinIndex_) {
+    if (!stays(item)) continue;
+    while (addedItem != addedLatin.end() && LatinBefore(*addedItem, item)) {
+      latinIndex.push_back(std::move(*addedItem++));
+    }
+    latinIndex.push_back(std::move(item));
+  }
+  for (; addedItem != addedLatin.end(); ++addedItem) latinIndex.push_back(std::move(*addedItem));
+  order_ = std::move(order);
+  latinIndex_ = std::move(latinIndex);
+  codes_ = std::move(codes);
+  ranks_ = std::move(ranks);
 }
 
 void InputLexicon::BuildRest() {
@@ -243,6 +251,11 @@ std::vector<LexiconEntry> InputLexicon::SuggestCodes(WideView code, std::size_t 
     for (std::size_t k = first; k < last; ++k) {
       const std::size_t position = order_[k];
       if (!stays(position)) continue;
+      // A long run without its precomputed list is ranked by the plain pass instead.
+      if (size == run.size()) {
+        return lexicon_.SuggestWithOrder(code, limit, script, includeDrafts, learning, today,
+                                         order_, directPrefix, nullptr);
+      }
       run[size++] = (static_cast<std::uint64_t>(ranks_.Rank(script, position)) << 32) | position;
     }
     const std::size_t kept = std::min(size, limit);

@@ -19,13 +19,23 @@ class CandidateLearning;
 class InputLexicon {
  public:
   void SetDictionary(Lexicon lexicon);
-  // Hands the lexicon back for changing in place; until UpdateDictionary or SetDictionary
-  // the index must not be searched.
-  Lexicon ReleaseDictionary();
-  // Equal to SetDictionary(lexicon) when `lexicon` is the one released with its codes below
-  // `kept` unchanged, its other fields below `kept` changed at most at `changed`, and new
-  // entries from `kept` on; only those are indexed afresh.
-  void UpdateDictionary(Lexicon lexicon, std::size_t kept, const std::vector<std::size_t>& changed);
+  // Lets `change` alter the lexicon's entries in place, then reindexes; the result equals
+  // SetDictionary of the changed lexicon when `change` keeps the codes below `kept`, changes
+  // other fields below `kept` at most at `changed`, and puts new entries from `kept` on.
+  // Only those are indexed afresh. When reindexing fails, `undo` must put the entries back:
+  // the index is then as it was. `change` may fail only before it alters anything; `undo`
+  // may not fail.
+  template <typename Change, typename Undo>
+  void ChangeDictionary(std::size_t kept, const std::vector<std::size_t>& changed, Change&& change,
+                        Undo&& undo) {
+    change(lexicon_.Entries());
+    try {
+      Reindex(kept, changed);
+    } catch (...) {
+      undo(lexicon_.Entries());
+      throw;
+    }
+  }
   // The position of the entry with exactly this code.
   std::optional<std::size_t> Find(WideView code) const;
 
@@ -41,6 +51,8 @@ class InputLexicon {
 
  private:
   void BuildRest();
+  // The index parts of ChangeDictionary, replaced only once all of them are built.
+  void Reindex(std::size_t kept, const std::vector<std::size_t>& changed);
   // Equal to the lexicon's code pass over `order_`, ranking only what can move.
   std::vector<LexiconEntry> SuggestCodes(WideView code, std::size_t limit, Script script,
                                          bool includeDrafts, const CandidateLearning* learning,

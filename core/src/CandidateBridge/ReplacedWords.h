@@ -21,7 +21,8 @@ class ReplacedWords {
   const LexiconEntry& BuiltIn(const Lexicon& merged, std::size_t position) const;
 
   // Gives the index's lexicon the personal words in place of the ones laid over it before,
-  // as Lexicon::Merge on the built-in list would, and reindexes it.
+  // as Lexicon::Merge on the built-in list would, and reindexes it; a failure part-way
+  // leaves both as they were.
   void Relay(InputLexicon& index, const Lexicon& personal);
 
  private:

@@ -64,8 +64,8 @@ bool HasCombiningMark(desktop_core::WideView text) {
 desktop_core::WideText LoweredForMatching(desktop_core::WideView text,
                                           desktop_core::Script script) {
   // Most spellings have no mark; they skip building the view.
-  if (!HasCombiningMark(text)) return candidate_platform::Lower(text);
-  return candidate_platform::Lower(ForMatching(text, script).text);
+  if (!HasCombiningMark(text)) return candidate_platform::Lower(text, script);
+  return candidate_platform::Lower(ForMatching(text, script).text, script);
 }
 
 }  // namespace source_text

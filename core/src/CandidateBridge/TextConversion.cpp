@@ -80,13 +80,13 @@ std::size_t WordEnd(WideView view, std::size_t i, std::size_t limit) {
 }
 
 // Lexicon spellings are lower case; a capitalised or all-capitals word keeps its look.
-void CopyCase(WideView passage, WideText& output) {
+void CopyCase(WideView passage, Script source, WideText& output, Script target) {
   WideText upper(passage);
-  text_platform::ChangeCase(upper, upper.size(), true);
+  text_platform::ChangeCase(upper, upper.size(), true, source);
   if (upper == passage) {
-    text_platform::ChangeCase(output, output.size(), true);
-  } else if (text_platform::LowerUnit(passage.front()) != passage.front()) {
-    text_platform::ChangeCase(output, 1, true);
+    text_platform::ChangeCase(output, output.size(), true, target);
+  } else if (text_platform::LowerUnit(passage.front(), source) != passage.front()) {
+    text_platform::ChangeCase(output, 1, true, target);
   }
 }
 
@@ -101,7 +101,7 @@ class TextWalk {
 
   ConversionResult Run(desktop_core::ConversionCandidateCache& cache, bool keepLiterals) {
     const WideView view = view_.text;
-    const WideText lowered = candidate_platform::Lower(view);
+    const WideText lowered = candidate_platform::Lower(view, source_);
     const std::vector<source_text::LiteralSpan> spans =
         keepLiterals ? source_text::LiteralSpans(view) : std::vector<source_text::LiteralSpan>();
     const bool phrases =
@@ -146,7 +146,7 @@ class TextWalk {
     const WideView passage = InputOf(i, i + match.length);
     WideText output = match.entry->Spelling(target_);
     if (source_ != Script::arabic && target_ != Script::arabic && !output.empty()) {
-      CopyCase(passage, output);
+      CopyCase(passage, source_, output, target_);
     }
     if (match.ambiguous) {
       result_.issues.push_back({result_.text.size(), output.size(), WideText(passage),

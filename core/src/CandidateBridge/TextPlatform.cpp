@@ -4,8 +4,8 @@
 #include <unicode/ustring.h>
 
 #include <array>
-#include <mutex>
 
+#include "mapping_kernel/Rules.h"
 #include "tumarly_text/Case.h"
 
 namespace text_platform {
@@ -65,6 +65,41 @@ bool EqualIgnoringCase(desktop_core::WideView a, desktop_core::WideView b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] != b[i] && LowerUnit(a[i]) != LowerUnit(b[i])) return false;
+  }
+  return true;
+}
+
+char16_t LowerUnit(char16_t unit, desktop_core::Script script) {
+  if (script == desktop_core::Script::latin) {
+    if (const char32_t lower = mapping_kernel::KazakhLatinLower(unit)) {
+      return static_cast<char16_t>(lower);
+    }
+  }
+  return LowerUnit(unit);
+}
+
+char16_t UpperUnit(char16_t unit, desktop_core::Script script) {
+  if (script == desktop_core::Script::latin) {
+    if (const char32_t upper = mapping_kernel::KazakhLatinUpper(unit)) {
+      return static_cast<char16_t>(upper);
+    }
+  }
+  return UpperUnit(unit);
+}
+
+void ChangeCase(desktop_core::WideText& text, std::size_t count, bool upper,
+                desktop_core::Script script) {
+  const std::size_t n = count < text.size() ? count : text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    text[i] = upper ? UpperUnit(text[i], script) : LowerUnit(text[i], script);
+  }
+}
+
+bool EqualIgnoringCase(desktop_core::WideView a, desktop_core::WideView b,
+                       desktop_core::Script script) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && LowerUnit(a[i], script) != LowerUnit(b[i], script)) return false;
   }
   return true;
 }

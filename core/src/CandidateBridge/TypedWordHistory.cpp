@@ -45,51 +45,96 @@ std::optional<std::uint32_t> Digit(WideView field, char16_t first, char16_t last
 
 bool TypedWordHistory::RecordOne(WideView code, WideView spelling, Script script,
                                  std::uint32_t threshold, std::uint32_t initialCount) {
+  return Record(code, spelling, script, threshold, initialCount, nullptr);
+}
+
+bool TypedWordHistory::Record(WideView code, WideView spelling, Script script,
+                              std::uint32_t threshold, std::uint32_t initialCount, Change* change) {
   const WideText lowered = candidate_platform::Lower(code);
   if (!ValidThreshold(threshold) || !ValidTypedWord(lowered, spelling, script)) return false;
   const std::uint32_t raw = text_core::RawValue(script);
   const auto found = std::find_if(words_.begin(), words_.end(), [&](const Word& word) {
     return word.script == raw && word.code == lowered &&
-           text_platform::EqualIgnoringCase(word.spelling, spelling);
+           text_platform::EqualIgnoringCase(word.spelling, spelling, script);
   });
   std::uint32_t uses = 1;
   if (found != words_.end()) {
     if (found->learned) return false;
     uses = found->count + 1;
-    words_.erase(found);
   }
   const std::uint32_t count = std::max(std::min(initialCount, threshold), uses);
   const bool learned = count >= threshold;
-  words_.insert(words_.begin(), Word{lowered, WideText(spelling), raw, count, learned});
+  // Everything that can fail comes before the list changes; the rest only moves words.
+  Word fresh{lowered, WideText(spelling), raw, count, learned};
+  Change made;
+  if (found != words_.end()) {
+    made.movedFrom = static_cast<std::size_t>(found - words_.begin());
+    made.previous = std::move(*found);
+    *found = std::move(fresh);
+    std::rotate(words_.begin(), found, std::next(found));
+  } else {
+    words_.insert(words_.begin(), std::move(fresh));
+    made.inserted = true;
+  }
 
   const auto sameState = [learned](const Word& word) { return word.learned == learned; };
   if (static_cast<std::size_t>(std::count_if(words_.begin(), words_.end(), sameState)) >
       kMaxTypedWordsPerState) {
-    const auto oldest = std::find_if(words_.rbegin(), words_.rend(), sameState);
-    words_.erase(std::next(oldest).base());
+    const auto oldest = std::next(std::find_if(words_.rbegin(), words_.rend(), sameState)).base();
+    made.evictedAt = static_cast<std::size_t>(oldest - words_.begin());
+    made.evicted = std::move(*oldest);
+    words_.erase(oldest);
   }
+  made.made = true;
+  if (change != nullptr) *change = std::move(made);
   return true;
+}
+
+void TypedWordHistory::Undo(Change& change) noexcept {
+  if (!change.made) return;
+  // The erase left room for the word, so putting it back allocates nothing.
+  if (change.evictedAt) {
+    words_.insert(words_.begin() + static_cast<std::ptrdiff_t>(*change.evictedAt),
+                  std::move(change.evicted));
+  }
+  if (change.inserted) {
+    words_.erase(words_.begin());
+  } else {
+    const auto from = words_.begin() + static_cast<std::ptrdiff_t>(change.movedFrom);
+    std::rotate(words_.begin(), std::next(words_.begin()), std::next(from));
+    *from = std::move(change.previous);
+  }
+  change.made = false;
 }
 
 bool TypedWordHistory::RecordAcrossScripts(WideView code, WideView spelling, Script script,
                                            std::uint32_t threshold,
                                            const std::array<WideText, 3>& related) {
-  bool changed = RecordOne(code, spelling, script, threshold, 1);
-  if (!ValidThreshold(threshold) ||
-      !ValidTypedWord(candidate_platform::Lower(code), spelling, script)) {
+  // Several scripts are recorded one after another; a failure in a later one takes the
+  // earlier ones back, so that the call changes all or nothing.
+  std::array<Change, text_core::kAllScripts.size()> changes;
+  std::size_t steps = 0;
+  try {
+    bool changed = Record(code, spelling, script, threshold, 1, &changes[steps++]);
+    if (!ValidThreshold(threshold) ||
+        !ValidTypedWord(candidate_platform::Lower(code), spelling, script)) {
+      return changed;
+    }
+    const bool learnedHere = HasLearned(code, spelling, script);
+    if (!changed && !learnedHere) return false;
+    for (Script other : text_core::kAllScripts) {
+      const WideText& relatedSpelling = related[text_core::RawValue(other)];
+      if (other == script || relatedSpelling.empty()) continue;
+      // Every script is recorded: stopping at the first change would leave the others behind.
+      const bool recorded = Record(code, relatedSpelling, other, threshold,
+                                   learnedHere ? threshold : 1, &changes[steps++]);
+      changed = changed || recorded;
+    }
     return changed;
+  } catch (...) {
+    while (steps > 0) Undo(changes[--steps]);
+    throw;
   }
-  const bool learnedHere = HasLearned(code, spelling, script);
-  if (!changed && !learnedHere) return false;
-  for (Script other : text_core::kAllScripts) {
-    const WideText& relatedSpelling = related[text_core::RawValue(other)];
-    if (other == script || relatedSpelling.empty()) continue;
-    // Every script is recorded: stopping at the first change would leave the others behind.
-    const bool recorded =
-        RecordOne(code, relatedSpelling, other, threshold, learnedHere ? threshold : 1);
-    changed = changed || recorded;
-  }
-  return changed;
 }
 
 bool TypedWordHistory::HasLearned(WideView code, WideView spelling, Script script) const {
@@ -97,7 +142,7 @@ bool TypedWordHistory::HasLearned(WideView code, WideView spelling, Script scrip
   const std::uint32_t raw = text_core::RawValue(script);
   return std::any_of(words_.begin(), words_.end(), [&](const Word& word) {
     return word.learned && word.script == raw && word.code == lowered &&
-           text_platform::EqualIgnoringCase(word.spelling, spelling);
+           text_platform::EqualIgnoringCase(word.spelling, spelling, script);
   });
 }
 
@@ -199,7 +244,7 @@ std::array<desktop_core::WideText, 3> RelatedTypedSpellings(
   if (!engine.HasTable()) return related;
   const desktop_core::WideText lowered = candidate_platform::Lower(code);
   if (!desktop_core::ValidTypedWord(lowered, spelling, script) ||
-      !text_platform::EqualIgnoringCase(engine.Render(lowered, script), spelling)) {
+      !text_platform::EqualIgnoringCase(engine.Render(lowered, script), spelling, script)) {
     return related;
   }
   for (desktop_core::Script other : text_core::kAllScripts) {

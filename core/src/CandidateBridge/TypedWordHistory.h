@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "CandidateBridge/LexiconEntry.h"
@@ -48,6 +49,21 @@ class TypedWordHistory {
   const std::vector<Word>& Words() const { return words_; }
 
  private:
+  // What one recorded use did to the list, kept so that it can be taken back without
+  // allocating.
+  struct Change {
+    bool made = false;
+    bool inserted = false;  // else the word moved to the front from `movedFrom`
+    std::size_t movedFrom = 0;
+    Word previous;  // the word as it was there
+    std::optional<std::size_t> evictedAt;
+    Word evicted;
+  };
+
+  bool Record(WideView code, WideView spelling, Script script, std::uint32_t threshold,
+              std::uint32_t initialCount, Change* change);
+  void Undo(Change& change) noexcept;
+
   std::vector<Word> words_;
 };
 

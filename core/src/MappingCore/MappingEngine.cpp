@@ -21,24 +21,6 @@ constexpr char16_t kInvalidRowMessage[] = u"Invalid or duplicate mapping row ";
 constexpr char16_t kEmptyMessage[] = u"Mapping file is empty";
 constexpr char16_t kUnreadableMessage[] = u"Mapping file could not be read";
 
-char16_t KazakhLower(char16_t unit, Script script) {
-  if (script == Script::latin) {
-    if (const char32_t lower = mapping_kernel::KazakhLatinLower(unit)) {
-      return static_cast<char16_t>(lower);
-    }
-  }
-  return text_platform::LowerUnit(unit);
-}
-
-char16_t KazakhUpper(char16_t unit, Script script) {
-  if (script == Script::latin) {
-    if (const char32_t upper = mapping_kernel::KazakhLatinUpper(unit)) {
-      return static_cast<char16_t>(upper);
-    }
-  }
-  return text_platform::UpperUnit(unit);
-}
-
 // The case rule on wide text, one unit at a time.
 WideText ApplyCase(WideView rendered, Script script, WideView token) {
   WideText cased(rendered);
@@ -47,7 +29,7 @@ WideText ApplyCase(WideView rendered, Script script, WideView token) {
   bool holdsLowerAscii = false;
   for (char16_t unit : token) holdsLowerAscii = holdsLowerAscii || (unit >= u'a' && unit <= u'z');
   const std::size_t raised = holdsLowerAscii ? 1 : cased.size();
-  for (std::size_t i = 0; i < raised; ++i) cased[i] = KazakhUpper(cased[i], script);
+  for (std::size_t i = 0; i < raised; ++i) cased[i] = text_platform::UpperUnit(cased[i], script);
   return cased;
 }
 
@@ -65,14 +47,14 @@ struct WideRules {
     return desktop_core::ApplyCase(rendered, script, typed);
   }
   bool StartsWithCapital(View text, Script script) const {
-    return !text.empty() && KazakhLower(text.front(), script) != text.front();
+    return !text.empty() && text_platform::LowerUnit(text.front(), script) != text.front();
   }
   bool IsCombiningMark(char16_t unit) const { return unit >= 0x300 && text_core::IsNonBase(unit); }
   String Compose(View word, Script script) const {
     return source_text::ForMatching(word, script).text;
   }
   void AppendLowerForMatching(char16_t unit, Script script, String& out) const {
-    out.push_back(KazakhLower(unit, script));
+    out.push_back(text_platform::LowerUnit(unit, script));
   }
   std::size_t Utf16Length(char16_t) const { return 1; }
 };

@@ -17,6 +17,15 @@ using desktop_core::WideText;
 
 constexpr std::size_t kSuggestionLimit = 5;
 
+static_assert(TUMARLY_THRESHOLD_FEW_USES == desktop_core::kFewUsesThreshold);
+static_assert(TUMARLY_THRESHOLD_MANY_USES == desktop_core::kManyUsesThreshold);
+static_assert(TUMARLY_CONFIRM_NOTHING == static_cast<int>(desktop_core::ConfirmOutcome::nothing));
+static_assert(TUMARLY_CONFIRM_USAGE == static_cast<int>(desktop_core::ConfirmOutcome::usage));
+static_assert(TUMARLY_CONFIRM_TYPED == static_cast<int>(desktop_core::ConfirmOutcome::typed));
+static_assert(TUMARLY_SCRIPT_ARABIC == text_core::RawValue(desktop_core::Script::arabic));
+static_assert(TUMARLY_SCRIPT_CYRILLIC == text_core::RawValue(desktop_core::Script::cyrillic));
+static_assert(TUMARLY_SCRIPT_LATIN == text_core::RawValue(desktop_core::Script::latin));
+
 std::uint32_t Threshold(int threshold) {
   return threshold < 0 ? 0 : static_cast<std::uint32_t>(threshold);
 }
@@ -58,6 +67,7 @@ int tumarly_lexicon_set_personal(TumarlyLexicon* lexicon, const char* personal) 
     if (!text) return 0;
     std::optional<desktop_core::Lexicon> words = candidate_core::ParsePersonalWords(*text);
     if (!words) return 0;
+    // Relay changes nothing when it fails; nothing after it can fail.
     lexicon->builtIn.Relay(lexicon->index, *words);
     lexicon->personal = std::move(*words);
     ++lexicon->generation;

@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr int kChineseLanguage = 1;
-constexpr int kKazakhLanguage = 2;
+static_assert(TUMARLY_EVENT_COUNT == product_metrics::kEventCount);
+static_assert(TUMARLY_EVENT_MOUSE + 1 == product_metrics::kPerScriptEvents);
+static_assert(TUMARLY_SCRIPT_COUNT == text_core::kAllScripts.size());
 
 // Copies text and a NUL when both fit; the length written, or 0.
 std::size_t CopyOut(const std::string& text, char* buffer, std::size_t capacity) {
@@ -30,8 +31,8 @@ std::optional<std::string_view> Utf8Argument(const char* text) {
 }
 
 keyboard_presets::NameLanguage Language(int language) {
-  if (language == kChineseLanguage) return keyboard_presets::NameLanguage::chinese;
-  if (language == kKazakhLanguage) return keyboard_presets::NameLanguage::kazakh;
+  if (language == TUMARLY_LANGUAGE_CHINESE) return keyboard_presets::NameLanguage::chinese;
+  if (language == TUMARLY_LANGUAGE_KAZAKH) return keyboard_presets::NameLanguage::kazakh;
   return keyboard_presets::NameLanguage::english;
 }
 

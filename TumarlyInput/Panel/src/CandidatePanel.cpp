@@ -1,0 +1,186 @@
+#include "Panel/CandidatePanel.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include "platform/Bundle.h"
+
+namespace tumarly {
+namespace {
+
+constexpr int kLabelFontSize = 13;
+
+// A tool-tip window is override-redirect under X11: the window manager neither places, decorates
+// nor focuses it, which is what a window at another program's caret needs.
+constexpr Qt::WindowFlags kPanelFlags =
+    Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint;
+
+QImage bundleLogo() {
+  const auto& bundle = platform::Bundle::main();
+  if (!bundle) return {};
+  const auto images = bundle->resourcePath("Images");
+  if (!images) return {};
+  return QImage(QString::fromStdString((*images / "TumarlyCandidateIcon.png").string()));
+}
+
+QColor systemColor(QPalette::ColorRole role) {
+  return QGuiApplication::palette().color(QPalette::Active, role);
+}
+
+}  // namespace
+
+CandidatePanel::CandidatePanel() : CandidatePanel(bundleLogo()) {}
+
+CandidatePanel::CandidatePanel(const QImage& logoImage)
+    : QWidget(nullptr, kPanelFlags),
+      surface_(new CandidateSurface(this)),
+      codeLabel_(new QLabel(surface_)) {
+  setWindowTitle(QStringLiteral("Tumarly Candidates"));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_X11DoNotAcceptFocus);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setFocusPolicy(Qt::NoFocus);
+  resize(0, 0);
+
+  surface_->logo = logoImage;
+
+  labelFont_ = QGuiApplication::font();
+  labelFont_.setPixelSize(kLabelFontSize);
+  labelFont_.setWeight(QFont::DemiBold);
+  codeLabel_->setFont(labelFont_);
+  codeLabel_->setTextFormat(Qt::PlainText);
+  codeLabel_->setLayoutDirection(Qt::LeftToRight);
+  codeLabel_->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+  codeLabel_->setFocusPolicy(Qt::NoFocus);
+}
+
+void CandidatePanel::layout(const QStringList& words, const QString& code, bool rtl,
+                            const QRect& anchor, const QRect& visible, AppearanceMode mode,
+                            const QFont& wordFont, int rowHeight,
+                            std::function<void(int)> onSelect) {
+  // 1-7. Sizes and place.
+  CandidatePanelMeasures measures;
+  measures.hasLogo = !surface_->logo.isNull();
+  measures.codeAdvance = QFontMetricsF(labelFont_).horizontalAdvance(code);
+  const QFontMetricsF wordMetrics(wordFont);
+  for (const QString& word : words)
+    measures.wordAdvances.push_back(wordMetrics.horizontalAdvance(word));
+  measures.rtl = rtl;
+  measures.anchor = anchor;
+  measures.visible = visible;
+  measures.rowHeight = rowHeight;
+  const CandidatePanelGeometry geometry = candidatePanelGeometry(measures);
+  horizontal_ = geometry.horizontal;
+
+  // 8. Frame and action.
+  setGeometry(geometry.frame);
+  surface_->setGeometry(0, 0, geometry.frame.width(), geometry.frame.height());
+  onSelect_ = std::move(onSelect);
+
+  // 9-10. Palette and colours.
+  const bool dark = usesDarkPalette(mode, currentSystemAppearance());
+  highContrast_ = increasesContrast();
+  const TumarlyDesktopPalette& palette =
+      dark ? TumarlyDesktopPalette::dark : TumarlyDesktopPalette::light;
+  applyColours(palette, highContrast_);
+
+  // 11. Header.
+  surface_->logoFrame = geometry.logo;
+  codeLabel_->setGeometry(geometry.label);
+  codeLabel_->setText(
+      QFontMetricsF(labelFont_).elidedText(code, Qt::ElideRight, geometry.label.width()));
+  codeLabel_->setAccessibleName(code);
+
+  // 12-13. Rows.
+  matchButtons(int(words.size()));
+  for (int i = 0; i < int(words.size()); ++i) {
+    CandidateButton* button = buttons_[i];
+    button->setGeometry(geometry.rows[i]);
+    button->rank = i + 1;
+    button->setText(words[i]);
+    button->rtl = rtl;
+    button->wordFont = wordFont;
+    button->palette = palette;
+    button->highContrast = highContrast_;
+    button->setAccessibleName(QStringLiteral("%1. %2").arg(i + 1).arg(words[i]));
+    button->update();
+  }
+
+  // 14. The first row until the controller marks its highlight.
+  markSelected(0);
+  surface_->update();
+}
+
+void CandidatePanel::applyColours(const TumarlyDesktopPalette& palette, bool highContrast) {
+  QColor label;
+  if (highContrast) {
+    surface_->border = systemColor(QPalette::WindowText);
+    surface_->background = systemColor(QPalette::Window);
+    label = systemColor(QPalette::WindowText);
+  } else {
+    const bool dark = palette == TumarlyDesktopPalette::dark;
+    surface_->border = paletteColor(palette.line);
+    surface_->background = paletteColor(dark ? TumarlyDesktopPalette::dark.surface
+                                             : TumarlyDesktopPalette::light.page);
+    label = paletteColor(palette.muted);
+  }
+  QPalette labelPalette = codeLabel_->palette();
+  labelPalette.setColor(QPalette::WindowText, label);
+  codeLabel_->setPalette(labelPalette);
+}
+
+void CandidatePanel::matchButtons(int count) {
+  while (int(buttons_.size()) > count) {
+    delete buttons_.back();
+    buttons_.pop_back();
+  }
+  while (int(buttons_.size()) < count) {
+    auto* button = new CandidateButton(surface_);
+    const int index = int(buttons_.size());
+    connect(button, &QAbstractButton::clicked, this, [this, index] { select(index); });
+    button->show();
+    buttons_.push_back(button);
+  }
+}
+
+void CandidatePanel::select(int index) {
+  if (onSelect_) onSelect_(index);
+}
+
+void CandidatePanel::markSelected(int index) {
+  for (int i = 0; i < int(buttons_.size()); ++i) buttons_[i]->setSelected(i == index);
+}
+
+void CandidatePanel::orderFront() {
+  show();
+  raise();
+}
+
+void CandidatePanel::dismiss() {
+  onSelect_ = nullptr;
+  horizontal_ = false;
+  hide();
+}
+
+std::optional<QRect> CandidatePanel::visibleFrameFor(const QRect& anchor) {
+  const QRect grown = anchor.adjusted(-1, -1, 1, 1);
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->geometry().intersects(grown)) return screen->availableGeometry();
+  }
+  return std::nullopt;
+}
+
+QRect CandidatePanel::anchorFromRootWindow(const QRect& device) {
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QPoint origin = screen->geometry().topLeft();
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect native(origin, (QSizeF(screen->geometry().size()) * ratio).toSize());
+    if (native.contains(device.topLeft())) return logicalFromDevicePixels(device, origin, ratio);
+  }
+  return device;
+}
+
+}  // namespace tumarly
