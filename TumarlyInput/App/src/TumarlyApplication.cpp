@@ -2,8 +2,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Candidates/DesktopCandidates.h"
+#include "Controller/CandidatePanelView.h"
 #include "ControllerSession.h"
 #include "InputMenuActions.h"
 #include "InputMethodRuntime.h"
@@ -51,17 +51,6 @@ bool nonEmpty(const char* name) {
 bool waylandSession() {
   const char* type = std::getenv("XDG_SESSION_TYPE");
   return nonEmpty("WAYLAND_DISPLAY") || (type && std::string(type) == "wayland");
-}
-
-std::vector<platform::Screen> screens() {
-  std::vector<platform::Screen> result;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect f = screen->geometry();
-    const QRect v = screen->availableGeometry();
-    result.push_back({{double(f.x()), double(f.y()), double(f.width()), double(f.height())},
-                      {double(v.x()), double(v.y()), double(v.width()), double(v.height())}});
-  }
-  return result;
 }
 
 // What a later start asked of the running program: until the windows exist there is
@@ -117,7 +106,15 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   services.lookupTableCandidates = waylandSession();
   services.environment.scheduler = &scheduler;
   services.environment.defaults = &defaults;
-  services.environment.screens = screens;
+  // Loaded before the first key, which would otherwise wait for the word lists.
+  services.environment.dictionary = DesktopCandidates::native();
+  if (!services.environment.dictionary) journal.error("the word lists could not be loaded");
+  services.environment.screens = desktopScreens;
+  services.environment.makeCandidateView = []() -> std::unique_ptr<CandidateView> {
+    // The panel exists only while the server does.
+    if (!InputMethodRuntime::server()) return nullptr;
+    return std::make_unique<CandidatePanelView>();
+  };
   services.environment.ownBundleIdentifier = identifier;
   services.environment.frontmostApplication = [] {
     auto* server = InputMethodRuntime::server();
