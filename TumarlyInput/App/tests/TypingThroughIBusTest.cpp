@@ -182,7 +182,6 @@ TEST_F(TypingThroughIBus, AWordTheClientShowsIsLearnedAndARewrittenOneIsNot) {
     const auto after = stored(tumarly::kTypedWordsKey).value_or("");
     EXPECT_EQ(after.find("qzqz") != std::string::npos, row.learned) << row.why;
     EXPECT_EQ(before.find("qzqz"), std::string::npos);
-    if (row.learned) continue;
   }
 }
 

@@ -88,6 +88,31 @@ void stopProgram(pid_t pid, int graceMs) {
   }
 }
 
+ProgramRun runProgram(const std::vector<std::string>& argv,
+                      const std::map<std::string, std::string>& environment, int limitMs) {
+  char pattern[] = "/tmp/tumarly-run-XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd >= 0) close(fd);
+  ProgramRun run;
+  const pid_t pid = spawnProgram(argv, environment, pattern);
+  int status = 0;
+  if (pid > 0 && waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                         std::chrono::milliseconds(limitMs))) {
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  } else if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  run.output = readFile(pattern);
+  std::filesystem::remove(pattern);
+  return run;
+}
+
+bool isRunning(pid_t pid) {
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
+}
+
 std::unique_ptr<PrivateIBusDaemon> PrivateIBusDaemon::start(const Options& options,
                                                             std::string& error) {
   std::unique_ptr<PrivateIBusDaemon> d(new PrivateIBusDaemon);

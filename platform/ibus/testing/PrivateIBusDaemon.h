@@ -55,6 +55,16 @@ class PrivateIBusDaemon {
 pid_t spawnProgram(const std::vector<std::string>& argv,
                    const std::map<std::string, std::string>& environment,
                    const std::filesystem::path& logFile);
+// Runs a program to its end (killed after `limitMs`): its exit status (-1 when it did not
+// end by itself) and what it wrote to stdout and stderr.
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+};
+ProgramRun runProgram(const std::vector<std::string>& argv,
+                      const std::map<std::string, std::string>& environment, int limitMs = 10000);
+// Whether a child started by spawnProgram is still running (it is reaped if it ended).
+bool isRunning(pid_t pid);
 // Terminates a child started by spawnProgram and reaps it (SIGKILL after `graceMs`).
 void stopProgram(pid_t pid, int graceMs = 2000);
 
