@@ -16,16 +16,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::IBusTestClient;
 using platform::testing::PrivateIBusDaemon;
+using platform::testing::readFile;
 using platform::testing::runProgram;
 using platform::testing::spawnProgram;
 using platform::testing::stopProgram;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class RealToolkit : public ::testing::Test {
  protected:

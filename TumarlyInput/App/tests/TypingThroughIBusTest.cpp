@@ -142,7 +142,13 @@ TEST_F(TypingThroughIBus, APasswordFieldGetsEveryKeyAndNothingIsLearned) {
   c->setContentType(IBUS_INPUT_PURPOSE_FREE_FORM);
   c->type("qaz");
   EXPECT_EQ(c->preedit(), "қаз") << "an ordinary field composes again";
-  c->key(IBUS_KEY_Escape, 1);
+  // The field turns into a password field under a composition: the composition is dropped,
+  // and its preedit, which is the engine's, must not stay on screen.
+  c->setContentType(IBUS_INPUT_PURPOSE_PASSWORD);
+  EXPECT_FALSE(c->key(IBUS_KEY_x, 45));
+  EXPECT_FALSE(c->preeditVisible()) << "no phantom preedit";
+  EXPECT_EQ(c->text(), "qzqzq x") << "the composition is not committed into the password";
+  c->setContentType(IBUS_INPUT_PURPOSE_FREE_FORM);
 }
 
 TEST_F(TypingThroughIBus, FocusOutCommitsTheCompositionOnce) {
@@ -219,6 +225,21 @@ TEST_F(TypingThroughIBusOnWayland, CandidatesAreTheLookupTableAndADigitCommitsOn
   EXPECT_EQ(c->candidateCursor(), 1u) << "the highlight is the table's cursor";
   EXPECT_TRUE(c->key(IBUS_KEY_2, 3));
   EXPECT_EQ(c->text(), second + " ") << "the digit commits its candidate and a space";
+  EXPECT_FALSE(c->lookupTableVisible());
+  EXPECT_FALSE(c->preeditVisible());
+}
+
+TEST_F(TypingThroughIBusOnWayland, AClickOnTheDesktopsPanelCommitsThatCandidate) {
+  auto c = client();
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(c->becomePanel());
+  choose(*c, "script.1");
+  c->type("qazaq");
+  c->run(kSettle);
+  ASSERT_GE(c->candidates().size(), 3u);
+  const std::string third = c->candidates()[2];
+  c->clickCandidate(2);
+  EXPECT_EQ(c->text(), third + " ");
   EXPECT_FALSE(c->lookupTableVisible());
   EXPECT_FALSE(c->preeditVisible());
 }

@@ -101,8 +101,17 @@ void IBusInputClient::focusIn(std::optional<std::string> clientName) {
   output_.requestSurroundingText();
 }
 
+void IBusInputClient::setSecureInput(bool on) {
+  secure_ = on;
+  if (!secure_) return;
+  surrounding_.clear();
+  cursorUnits_ = anchorUnits_ = 0;
+  surroundingCurrent_ = false;
+}
+
 void IBusInputClient::setSurroundingText(std::u16string text, std::size_t cursorCodePoints,
                                          std::size_t anchorCodePoints) {
+  if (secure_) return;
   cursorUnits_ = unitsOfCodePoints(text, cursorCodePoints);
   anchorUnits_ = unitsOfCodePoints(text, anchorCodePoints);
   surrounding_ = std::move(text);

@@ -43,8 +43,13 @@ struct IBusTestClient::Impl {
   IBusTestClient* owner = nullptr;
   GDBusConnection* connection = nullptr;
   IBusInputContext* context = nullptr;
+  IBusPanelService* panel = nullptr;
 
   ~Impl() {
+    if (panel) {
+      ibus_service_unregister(IBUS_SERVICE(panel), connection);
+      g_object_unref(panel);
+    }
     if (context) {
       g_signal_handlers_disconnect_by_data(context, this);
       ibus_proxy_destroy(IBUS_PROXY(context));
@@ -59,13 +64,17 @@ struct IBusTestClient::Impl {
   // A call to the daemon that keeps this thread's main loop running meanwhile: the engine
   // may live in this very process and be asked for something before the daemon answers.
   GVariant* call(const char* method, GVariant* parameters, const GVariantType* reply) {
+    return call(IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS, method, parameters, reply);
+  }
+  GVariant* call(const char* service, const char* path, const char* interface, const char* method,
+                 GVariant* parameters, const GVariantType* reply) {
     struct Pending {
       bool done = false;
       GVariant* result = nullptr;
     } pending;
     g_dbus_connection_call(
-        connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS, method, parameters,
-        reply, G_DBUS_CALL_FLAGS_NONE, kKeyTimeoutMs, nullptr,
+        connection, service, path, interface, method, parameters, reply, G_DBUS_CALL_FLAGS_NONE,
+        kKeyTimeoutMs, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           auto* p = static_cast<Pending*>(data);
           p->result = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
@@ -239,6 +248,25 @@ void IBusTestClient::setContentType(std::uint32_t purpose, std::uint32_t hints) 
 }
 void IBusTestClient::activateProperty(const std::string& name, std::uint32_t state) {
   ibus_input_context_property_activate(impl_->context, name.c_str(), state);
+  run(std::chrono::milliseconds(50));
+}
+
+bool IBusTestClient::becomePanel() {
+  impl_->panel = ibus_panel_service_new(impl_->connection);
+  GVariant* reply = impl_->call(
+      "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", IBUS_SERVICE_PANEL, 4u), G_VARIANT_TYPE("(u)"));
+  if (!reply) return false;
+  guint32 result = 0;
+  g_variant_get(reply, "(u)", &result);
+  g_variant_unref(reply);
+  run(std::chrono::milliseconds(100));
+  return result == 1;
+}
+
+void IBusTestClient::clickCandidate(std::uint32_t index) {
+  if (!impl_->panel) return;
+  ibus_panel_service_candidate_clicked(impl_->panel, index, 1, 0);
   run(std::chrono::milliseconds(50));
 }
 

@@ -29,6 +29,10 @@ class IBusTestClient {
   void reset();
   void setContentType(std::uint32_t purpose, std::uint32_t hints = 0);
   void activateProperty(const std::string& name, std::uint32_t state);
+  // Stands in for the desktop's IBus panel (the daemon runs without one), so that it can
+  // report clicks on the lookup table's candidates.
+  bool becomePanel();
+  void clickCandidate(std::uint32_t index);
 
   // One key: press, then release; true when the engine consumed the press. A key the engine
   // did not consume is typed into the text by this client, as an application would.

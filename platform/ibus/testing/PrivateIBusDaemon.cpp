@@ -17,13 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Waits until `ready` says yes, up to `limit`.
 template <typename Ready>
 bool waitFor(Ready ready, std::chrono::milliseconds limit) {
@@ -51,6 +44,13 @@ constexpr const char* kSessionConfig =
 )";
 
 }  // namespace
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 pid_t spawnProgram(const std::vector<std::string>& argv,
                    const std::map<std::string, std::string>& environment,

@@ -51,6 +51,9 @@ class PrivateIBusDaemon {
   pid_t ibus_ = -1;
 };
 
+// A whole file's text; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 // Starts a program with exactly this environment; its output goes to `logFile`.
 pid_t spawnProgram(const std::vector<std::string>& argv,
                    const std::map<std::string, std::string>& environment,

@@ -99,6 +99,19 @@ TEST_F(IBusInputClientTest, FocusForgetsThePreviousContextsText) {
   EXPECT_EQ(client.bundleIdentifier(), "gtk3-im:gedit");
 }
 
+TEST_F(IBusInputClientTest, APasswordFieldsTextIsNeverKept) {
+  client.focusIn("gtk3-im:login");
+  client.setSurroundingText(u"before", 6, 6);
+  client.setSecureInput(true);
+  EXPECT_EQ(client.text({0, 6}), std::nullopt) << "what was kept goes when the field turns secure";
+  client.setSurroundingText(u"hunter2", 7, 7);
+  EXPECT_EQ(client.text({0, 7}), std::nullopt) << "and nothing the field sends is kept";
+  EXPECT_EQ(client.selectedRange(), (TextRange{0, 0}));
+  client.setSecureInput(false);
+  client.setSurroundingText(u"open", 4, 4);
+  EXPECT_EQ(client.text({0, 4}), u"open");
+}
+
 TEST_F(IBusInputClientTest, InsertionReplacesTheSelection) {
   client.focusIn(std::nullopt);
   client.setSurroundingText(u"abcdef", 4, 1);  // "bcd" selected, caret before the 'e'

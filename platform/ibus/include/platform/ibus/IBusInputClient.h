@@ -37,7 +37,8 @@ class IBusInputClient final : public InputClient {
   void setSurroundingText(std::u16string text, std::size_t cursorCodePoints,
                           std::size_t anchorCodePoints);
   void setCursorLocation(std::optional<Rect> caret) { caret_ = caret; }
-  void setSecureInput(bool on) { secure_ = on; }
+  // A password or PIN field: its text is never kept.
+  void setSecureInput(bool on);
   // The daemon committed a shown preedit itself (focus-out, reset): nothing is marked, and
   // the client's text is no longer what it last sent.
   void preeditDropped() {
