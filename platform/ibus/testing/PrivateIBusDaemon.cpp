@@ -190,8 +190,9 @@ std::unique_ptr<PrivateIBusDaemon> PrivateIBusDaemon::start(const Options& optio
 PrivateIBusDaemon::~PrivateIBusDaemon() {
   stopProgram(ibus_);
   stopProgram(dbus_);
+  // TUMARLY_TEST_KEEP keeps the folder with the daemon's and the engine's log.
   std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
+  if (!std::getenv("TUMARLY_TEST_KEEP")) std::filesystem::remove_all(folder_, ignored);
 }
 
 void PrivateIBusDaemon::enterEnvironment() const {
