@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Candidates/DesktopCandidates.h"
+#include "ShippedData.h"
 #include "platform/DefaultsStore.h"
 #include "tumarly.h"
 
@@ -29,14 +30,7 @@ inline std::filesystem::path dictionary() {
 }
 
 inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    std::cerr << "cannot read " << path << '\n';
-    std::exit(1);
-  }
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
+  return bench_shipped::ReadFile(path.string());
 }
 
 struct Word {

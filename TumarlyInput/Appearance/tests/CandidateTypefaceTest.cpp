@@ -78,6 +78,21 @@ TEST(CandidateTypeface, EveryBundledFileRegisters) {
   }
 }
 
+TEST(CandidateTypeface, RegisteringAgainCountsAsRegistered) {
+  const RegisteredTypefaces first = registerCandidateFonts(kBundleFonts);
+  const RegisteredTypefaces again = registerCandidateFonts(kBundleFonts);
+  EXPECT_EQ(again.ids, first.ids);
+  EXPECT_EQ(again.families, first.families);
+}
+
+TEST(CandidateTypeface, OutsideABundleNothingRegistersAndFacesFallBack) {
+  // The test program does not stand in an installed tree, so there is no Fonts folder to read.
+  EXPECT_TRUE(CandidateTypeface::registered().empty());
+  const QFont font = CandidateTypeface(Script::arabic, std::nullopt).wordFont();
+  EXPECT_EQ(font.pixelSize(), 23);
+  EXPECT_EQ(font.weight(), QFont::Medium);
+}
+
 TEST(CandidateTypeface, MissingAndBrokenFilesAreLeftOutAndFallBackToTheSystemFont) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());

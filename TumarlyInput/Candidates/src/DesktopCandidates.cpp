@@ -1,13 +1,12 @@
 #include "Candidates/DesktopCandidates.h"
 
-#include <unicode/unorm2.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 
 #include "LegacyTypedWord.h"
+#include "Settings/CanonicalText.h"
 #include "platform/Bundle.h"
 #include "platform/BundleIdentifiers.h"
 #include "tumarly.h"
@@ -20,8 +19,8 @@ using platform::DefaultsData;
 
 constexpr std::string_view kJournalCategory = "candidates";
 
-// The bundle identifier names the program in the journal and its standard store.
-std::string journalSubsystem() {
+// The bundle identifier names the program in the journal and names its standard store.
+std::string bundleIdentifier() {
   const std::optional<platform::Bundle>& bundle = platform::Bundle::main();
   std::optional<std::string> identifier = bundle ? bundle->identifier() : std::nullopt;
   return identifier.value_or(platform::kBundleIdentifier);
@@ -31,8 +30,10 @@ std::string journalSubsystem() {
 bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 int raw(Script script) { return static_cast<int>(text_core::RawValue(script)); }
-int raw(NewWordThreshold threshold) { return threshold == NewWordThreshold::five ? 5 : 3; }
-int raw(LearningScope scope) { return scope == LearningScope::allScripts ? 1 : 0; }
+int raw(NewWordThreshold threshold) {
+  return threshold == NewWordThreshold::five ? TUMARLY_THRESHOLD_MANY_USES
+                                             : TUMARLY_THRESHOLD_FEW_USES;
+}
 
 std::string_view asText(const DefaultsData& data) {
   return {reinterpret_cast<const char*>(data.data()), data.size()};
@@ -42,6 +43,7 @@ bool isUtf8(std::string_view text) { return text_core::Utf8ToUtf16(text).has_val
 
 // The whole file, or the reason it could not be read.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::error_code& error) {
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
@@ -55,23 +57,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::erro
   return bytes;
 }
 
-// Unicode canonical composition (NFC); nothing for text that is not UTF-8.
-std::optional<std::string> composed(std::string_view text) {
-  const std::optional<std::u16string> units = text_core::Utf8ToUtf16(text);
-  if (!units) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-  if (U_FAILURE(status)) return std::nullopt;
-  const auto* source = reinterpret_cast<const UChar*>(units->data());
-  const auto length = static_cast<int32_t>(units->size());
-  const int32_t needed = unorm2_normalize(nfc, source, length, nullptr, 0, &status);
-  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::nullopt;
-  std::u16string result(static_cast<std::size_t>(needed), u'\0');
-  status = U_ZERO_ERROR;
-  unorm2_normalize(nfc, source, length, reinterpret_cast<UChar*>(result.data()), needed, &status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return text_core::Utf16ToUtf8(result);
-}
+// Codes are one word's identity under canonical equivalence, as the word record compares them.
+std::string codeKey(const std::string& code) { return canonical_text::nfc(code).value_or(code); }
 
 DesktopCandidates::LoadResult failed(std::error_code readError = {},
                                      std::filesystem::path file = {}) {
@@ -117,7 +104,7 @@ DesktopCandidates* DesktopCandidates::native() {
     // Outside a bundle there is nothing to load, and no store file is made for nothing.
     if (!platform::Bundle::main()) return nullptr;
     static platform::DefaultsStore standard =
-        platform::DefaultsStore::forIdentifier(journalSubsystem());
+        platform::DefaultsStore::forIdentifier(bundleIdentifier());
     return bundled(&standard).candidates;
   }();
   return instance.get();
@@ -172,10 +159,11 @@ DesktopCandidates::DesktopCandidates(TumarlyLexicon* handle,
                                      platform::DefaultsStore* historyDefaults)
     : handle_(handle),
       historyDefaults_(historyDefaults),
-      unreadable_(historyDefaults,
-                  platform::Journal(journalSubsystem(), std::string(kJournalCategory))) {
+      journal_(bundleIdentifier(), std::string(kJournalCategory)),
+      unreadable_(historyDefaults, journal_) {
   if (historyDefaults_ == nullptr) return;
   restorePersonalWords();
+  // Loading a history clears the typed words, so it comes first.
   restoreHistory();
   restoreTypedWords();
 }
@@ -196,6 +184,7 @@ void DesktopCandidates::restoreHistory() {
       historyDefaults_->object(kCandidateHistoryKey);
   if (!stored) return;
   const DefaultsData* rows = stored->data();
+  if (rows != nullptr && rows->empty()) return;  // nothing learned, nothing to keep
   if (rows != nullptr && tumarly_history_load(handle_, rows->data(), rows->size()) == 1) return;
   unreadable_.refused(kCandidateHistoryKey, *stored, "was refused");
 }
@@ -243,12 +232,12 @@ bool DesktopCandidates::confirm(const Suggestions& suggestions, std::ptrdiff_t i
                                 LearningScope scope, NewWordThreshold threshold) {
   if (index < 0 || static_cast<std::size_t>(index) >= suggestions.words().size()) return false;
   const int result = tumarly_confirm(handle_, suggestions.handle_, static_cast<std::size_t>(index),
-                                     raw(threshold), raw(scope));
-  if (result == 2) {
+                                     raw(threshold), acrossScriptsFlag(scope));
+  if (result == TUMARLY_CONFIRM_TYPED) {
     saveTypedWords();
     return true;
   }
-  if (result != 1) return false;
+  if (result != TUMARLY_CONFIRM_USAGE) return false;
   if (historyDefaults_ != nullptr) {
     DefaultsData rows(tumarly_history_size(handle_));
     if (tumarly_history_read(handle_, rows.data(), rows.size()) == 1) {
@@ -263,16 +252,18 @@ void DesktopCandidates::learnCommittedWord(std::string_view text, std::string_vi
                                            LearningScope scope, NewWordThreshold threshold) {
   if (suggestions != nullptr) {
     const std::vector<std::string>& words = suggestions->words();
-    const auto found = std::find(words.begin(), words.end(), text);
+    const auto found = std::find_if(words.begin(), words.end(), [&](const std::string& word) {
+      return canonical_text::equivalent(word, text);
+    });
     if (found != words.end()) {
       confirm(*suggestions, found - words.begin(), scope, threshold);
       return;
     }
   }
-  const std::optional<std::string> spelling = composed(text);
+  const std::optional<std::string> spelling = canonical_text::nfc(text);
   if (!spelling || holdsNul(*spelling) || holdsNul(code)) return;
   if (tumarly_record_typed_word(handle_, std::string(code).c_str(), spelling->c_str(), raw(script),
-                                raw(threshold), raw(scope)) != 0) {
+                                raw(threshold), acrossScriptsFlag(scope)) != 0) {
     saveTypedWords();
   }
 }
@@ -331,7 +322,9 @@ void DesktopCandidates::clearLearning() {
 // aside before the first write over it.
 void DesktopCandidates::store(std::string_view key, std::string_view bytes) {
   if (historyDefaults_ == nullptr || !unreadable_.keepAside(key)) return;
-  historyDefaults_->setData(key, bytes);
+  if (historyDefaults_->setData(key, bytes) != platform::DefaultsStatus::ok) {
+    journal_.error("could not store " + std::string(key));
+  }
 }
 
 // ---- Personal dictionary -------------------------------------------------------------------
@@ -373,7 +366,7 @@ std::optional<DictionaryWord> DesktopCandidates::personalWord(std::string_view c
   const std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return std::nullopt;
   for (const DictionaryWord& word : *current) {
-    if (word.code == code) return word;
+    if (canonical_text::equivalent(word.code, code)) return word;
   }
   return std::nullopt;
 }
@@ -382,8 +375,9 @@ bool DesktopCandidates::saveWord(const DictionaryWord& word, bool replaceExistin
   if (!word.canSave()) return false;
   std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return false;
-  const auto existing = std::find_if(current->begin(), current->end(),
-                                     [&](const DictionaryWord& w) { return w.code == word.code; });
+  const auto existing = std::find_if(
+      current->begin(), current->end(),
+      [&](const DictionaryWord& w) { return canonical_text::equivalent(w.code, word.code); });
   if (existing == current->end()) {
     current->push_back(word);
   } else if (replaceExisting) {
@@ -397,14 +391,23 @@ bool DesktopCandidates::saveWord(const DictionaryWord& word, bool replaceExistin
 bool DesktopCandidates::removeWord(std::string_view code) {
   std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return false;
-  std::erase_if(*current, [&](const DictionaryWord& w) { return w.code == code; });
+  std::erase_if(*current,
+                [&](const DictionaryWord& w) { return canonical_text::equivalent(w.code, code); });
   return replacePersonalWords(*current);
 }
 
 DefaultsData DesktopCandidates::exportPersonalWords() {
-  const std::string text =
-      DictionaryWord::serialize(currentPersonalWords().value_or(std::vector<DictionaryWord>{}));
-  return DefaultsData(text.begin(), text.end());
+  if (const std::optional<std::vector<DictionaryWord>> current = currentPersonalWords()) {
+    const std::string text = DictionaryWord::serialize(*current);
+    return DefaultsData(text.begin(), text.end());
+  }
+  // Words the word record cannot read back are still the user's: the core's own lexicon text
+  // holds every one of them, where an empty list would export none.
+  std::size_t total = 0;
+  const char* text = tumarly_lexicon_search(handle_, "", 1, kPersonalWordsMax, &total);
+  if (text == nullptr) return {};
+  const std::string_view bytes(text);
+  return DefaultsData(bytes.begin(), bytes.end());
 }
 
 bool DesktopCandidates::importPersonalWords(const DefaultsData& data) {
@@ -415,8 +418,8 @@ bool DesktopCandidates::importPersonalWords(const DefaultsData& data) {
   const std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return false;
   std::map<std::string, DictionaryWord> byCode;
-  for (const DictionaryWord& word : *current) byCode.insert_or_assign(word.code, word);
-  for (const DictionaryWord& word : *imported) byCode.insert_or_assign(word.code, word);
+  for (const DictionaryWord& word : *current) byCode.insert_or_assign(codeKey(word.code), word);
+  for (const DictionaryWord& word : *imported) byCode.insert_or_assign(codeKey(word.code), word);
   std::vector<DictionaryWord> merged;
   merged.reserve(byCode.size());
   for (auto& [code, word] : byCode) merged.push_back(std::move(word));

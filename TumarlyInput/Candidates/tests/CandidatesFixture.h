@@ -29,8 +29,7 @@ inline std::string personalLine(std::string_view code, std::string_view cyrillic
          "\tsälem\tuser\tPersonal\t0\t0\n";
 }
 
-inline constexpr std::string_view kHeader =
-    "# KZLEXICON 2: code\tarabic\tcyrillic\tlatin-draft\tstatus\tprovenance\tpriority\tpinned\n";
+inline constexpr std::string_view kHeader = DictionaryWord::kHeader;
 
 inline std::string asString(const platform::DefaultsData& data) {
   return std::string(data.begin(), data.end());

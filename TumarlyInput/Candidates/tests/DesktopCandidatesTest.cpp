@@ -77,6 +77,11 @@ TEST_F(CandidatesTest, StartsWithNothingLearnedWithoutStoredData) {
   EXPECT_EQ(candidates.words("", true, 10).second, 0u);
   EXPECT_EQ(candidates.exportPersonalWords(), asData(kHeader));
   EXPECT_TRUE(store().snapshot().keys().empty()) << "loading wrote to the store";
+  for (const std::string_view code : {"buul", "ueshin", "b"}) {
+    EXPECT_EQ(candidates.suggest(code, Script::cyrillic, true)->words(),
+              candidates.suggest(code, Script::cyrillic, false)->words())
+        << code << ": learning changed a list with nothing learned";
+  }
 }
 
 TEST_F(CandidatesTest, SuggestsFromTheShippedLists) {
@@ -210,6 +215,19 @@ TEST_F(CandidatesTest, ACommittedSuggestionIsConfirmedNotTyped) {
                                 LearningScope::currentScript, NewWordThreshold::three);
   EXPECT_TRUE(stored(kCandidateHistoryKey)) << "the suggestion was not confirmed";
   EXPECT_FALSE(stored(kTypedWordsKey)) << "the suggestion was counted as typed";
+}
+
+TEST_F(CandidatesTest, ACommittedSuggestionIsFoundUnderCanonicalEquivalence) {
+  DesktopCandidates& candidates = start();
+  const auto list = candidates.suggest("fayil", Script::cyrillic, true);
+  ASSERT_TRUE(list);
+  const auto found = std::find(list->words().begin(), list->words().end(), "файл");
+  ASSERT_NE(found, list->words().end()) << "the shipped lists were expected to hold файл";
+  // й written as и and a combining breve, as some clients report committed text.
+  candidates.learnCommittedWord("фа\u0438\u0306л", "fayil", Script::cyrillic, &*list,
+                                LearningScope::currentScript, NewWordThreshold::three);
+  EXPECT_TRUE(stored(kCandidateHistoryKey)) << "the shown suggestion was not confirmed";
+  EXPECT_FALSE(stored(kTypedWordsKey));
 }
 
 TEST_F(CandidatesTest, VoicePreviewGivesTheThreeScripts) {

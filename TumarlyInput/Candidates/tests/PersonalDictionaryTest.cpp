@@ -198,6 +198,7 @@ TEST_F(CandidatesTest, AListThatCannotBeReadBackIsNotReplaced) {
   EXPECT_FALSE(candidates.removeWord("taza"));
   EXPECT_FALSE(candidates.importPersonalWords(asData(std::string(kHeader) + personalLine("ana"))));
   EXPECT_EQ(stored(kPersonalDictionaryKey), text);
+  EXPECT_EQ(asString(candidates.exportPersonalWords()), text) << "the export must keep them all";
   const auto list = candidates.suggest("taza", Script::cyrillic, true);
   EXPECT_EQ(list->words().front(), "таза") << "the stored words stay in use";
 }

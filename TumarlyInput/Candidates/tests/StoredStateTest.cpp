@@ -30,6 +30,27 @@ TEST_F(CandidatesTest, StoredTypedWordsAreRestored) {
   EXPECT_TRUE(offers(restart(), "zyrkq", "зыркқ"));
 }
 
+// Loading a history clears the typed words, so the two are restored in that order.
+TEST_F(CandidatesTest, HistoryAndTypedWordsAreRestoredTogether) {
+  DesktopCandidates& candidates = start();
+  const std::vector<std::string> unlearned =
+      candidates.suggest("buul", Script::cyrillic, true)->words();
+  for (int i = 0; i < 3; ++i) {
+    const auto list = candidates.suggest("buul", Script::cyrillic, true);
+    ASSERT_TRUE(candidates.confirm(*list, static_cast<std::ptrdiff_t>(list->words().size()) - 1,
+                                   LearningScope::currentScript, NewWordThreshold::three));
+  }
+  const std::vector<std::string> learned =
+      candidates.suggest("buul", Script::cyrillic, true)->words();
+  ASSERT_NE(learned, unlearned);
+  typeThreeTimes(candidates);
+  ASSERT_TRUE(stored(kCandidateHistoryKey));
+  ASSERT_TRUE(stored(kTypedWordsKey));
+  DesktopCandidates& restarted = restart();
+  EXPECT_EQ(restarted.suggest("buul", Script::cyrillic, true)->words(), learned);
+  EXPECT_TRUE(offers(restarted, "taspaq", "таспа")) << "the history load cleared the typed words";
+}
+
 TEST_F(CandidatesTest, RefusedTypedWordsLeaveTypedWordsEmptyAndTheOldStoreUnread) {
   struct Case {
     platform::DefaultsValue stored;

@@ -84,6 +84,8 @@ TumarlyInputController::State::State(Environment env)
       dictionary(environment.dictionary) {}
 
 Preferences TumarlyInputController::State::freshPreferences() const {
+  // Without a store every reading is the default record.
+  if (environment.defaults == nullptr) return Preferences::load(platform::DefaultsSnapshot());
   return Preferences::load(*environment.defaults);
 }
 

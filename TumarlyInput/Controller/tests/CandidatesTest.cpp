@@ -344,3 +344,26 @@ TEST_F(CandidatesTest, AClosedSessionEndsItsDelayedWork) {
 
 }  // namespace
 }  // namespace tumarly::testing
+
+namespace tumarly::testing {
+namespace {
+
+TEST_F(CandidatesTest, APersonalWordSavedMeanwhileRefreshesTheListBeforeACandidateKey) {
+  type("qaz");
+  DictionaryWord word;
+  word.code = "qaz";
+  word.cyrillic = "қазтест";
+  word.status = "cyrillic";
+  word.source = "test";
+  ASSERT_TRUE(dictionary->saveWord(word, false));
+  const std::vector<std::string> before = candidates();
+  EXPECT_EQ(std::find(before.begin(), before.end(), "қазтест"), before.end());
+  type("<Down>");
+  const std::vector<std::string> after = candidates();
+  EXPECT_NE(std::find(after.begin(), after.end(), "қазтест"), after.end())
+      << "the list was made again before Down moved in it";
+  EXPECT_EQ(controller->selectedCandidateIndex(), 1u) << "from the new list's first row";
+}
+
+}  // namespace
+}  // namespace tumarly::testing

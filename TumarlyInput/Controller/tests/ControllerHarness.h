@@ -152,8 +152,8 @@ class ControllerHarness : public ::testing::Test {
     return std::move(loaded.candidates);
   }
 
-  void makeController() {
-    controller.reset();
+  // What every controller of these tests works with; the view records what it is asked.
+  TumarlyInputController::Environment environment() {
     TumarlyInputController::Environment environment;
     environment.scheduler = &scheduler;
     environment.defaults = &store;
@@ -171,6 +171,12 @@ class ControllerHarness : public ::testing::Test {
     };
     environment.ownBundleIdentifier = "org.tumarly.inputmethod";
     environment.countEvent = [this](TypingEvent event, Script) { counted.push_back(event); };
+    return environment;
+  }
+
+  void makeController() { makeController(environment()); }
+  void makeController(TumarlyInputController::Environment environment) {
+    controller.reset();
     controller = std::make_unique<TumarlyInputController>(std::move(environment));
   }
 

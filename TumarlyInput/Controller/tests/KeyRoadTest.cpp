@@ -140,6 +140,63 @@ TEST_F(KeyRoadTest, ArabicSeparatorsAndTheSpaceAChromiumClientNeeds) {
   EXPECT_EQ(document().substr(document().size() - std::string("؟").size()), "؟");
 }
 
+TEST_F(KeyRoadTest, ARegionalLayoutTypesDirectUnits) {
+  // The Kazakh Cyrillic layout: 0 is қ, F а, P з, 3 і, 6 a comma.
+  changePreferences([](Preferences& p) {
+    p.keyboard.choices[static_cast<int>(Script::cyrillic)] =
+        DesktopKeyboardLayout::Choice::regional;
+  });
+  makeController();
+  EXPECT_EQ(type("0fpf0"), "ccccc");
+  EXPECT_EQ(marked(), "қазақ");
+  EXPECT_EQ(controller->compositionCode(), u"qazaq");
+  const std::vector<std::string> shown = candidates();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "қазақ"), shown.end())
+      << "candidates begin with the units typed";
+  EXPECT_EQ(type("<Del>"), "c");
+  EXPECT_EQ(marked(), "қаза") << "Delete drops the last unit";
+  EXPECT_EQ(type("3"), "c") << "3 is bound to a letter here, so it picks no candidate";
+  EXPECT_EQ(marked(), "қазаі");
+  EXPECT_EQ(type("6"), "c") << "a literal binding commits the word and its text";
+  EXPECT_EQ(document(), "қазаі,");
+  EXPECT_EQ(type("6"), "c") << "without a composition the literal is inserted";
+  EXPECT_EQ(document(), "қазаі,,");
+  scheduler.runAll();
+  EXPECT_NE(store.data(kTypedWordsKey), std::nullopt) << "a comma commits with learning";
+}
+
+TEST_F(KeyRoadTest, ANumberBoundToItsOwnLiteralStillPicks) {
+  changePreferences([](Preferences& p) {
+    DesktopKeyboardLayout layout = DesktopKeyboardLayout::phonetic();
+    p.keyboard.choices[static_cast<int>(Script::cyrillic)] = DesktopKeyboardLayout::Choice::custom;
+    p.keyboard.custom[static_cast<int>(Script::cyrillic)] = layout;
+  });
+  makeController();
+  type("qaz");
+  const std::vector<std::string> shown = candidates();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(type("2"), "c") << "the phonetic layout binds 2 to \"=2\"";
+  EXPECT_EQ(document(), shown[1] + " ");
+}
+
+TEST_F(KeyRoadTest, CallsBackIntoTheControllerWhileItEditsDoNothing) {
+  client.setAfterInsert([this](platform::MemoryInputClient& c) {
+    const platform::KeyEvent q = keyFor(U'q');
+    EXPECT_FALSE(controller->handle(&q, c));
+    controller->commitComposition(c);
+  });
+  type("qzqz ");
+  EXPECT_EQ(document(), "қзқз ");
+  EXPECT_FALSE(controller->hasComposition());
+}
+
+TEST_F(KeyRoadTest, TheDictationKeyDoesNothingOfItsOwnWithoutAWorker) {
+  type("qaz");
+  const platform::KeyEvent f8 = special(100, u"\xF70B", flag::function);
+  EXPECT_FALSE(controller->handle(&f8, client)) << "no dictation: F8 is another program's key";
+  EXPECT_EQ(document(), "қаз");
+}
+
 TEST_F(KeyRoadTest, NoCodeGrowsBeyond128Characters) {
   EXPECT_EQ(type(std::string(128, 'a')), std::string(128, 'c'));
   EXPECT_EQ(controller->compositionCode().size(), 128u);
@@ -241,12 +298,9 @@ TEST_F(KeyRoadTest, ForeignMarkedTextIsNeverOverwritten) {
 TEST_F(KeyRoadTest, WithoutLanguageDataCodeKeysPass) {
   const ustin::LanguageDataHolder broken(
       []() -> ustin::LanguageData { throw ustin::LinguisticError("no bundle"); });
-  TumarlyInputController::Environment environment;
-  environment.scheduler = &scheduler;
-  environment.defaults = &store;
-  environment.dictionary = dictionary;
-  environment.languageData = &broken;
-  TumarlyInputController blind(std::move(environment));
+  TumarlyInputController::Environment blindEnvironment = environment();
+  blindEnvironment.languageData = &broken;
+  TumarlyInputController blind(std::move(blindEnvironment));
   const platform::KeyEvent q = keyFor(U'q');
   EXPECT_FALSE(blind.handle(&q, client));
   EXPECT_EQ(document(), "");

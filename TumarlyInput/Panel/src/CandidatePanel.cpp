@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainterPath>
 #include <QScreen>
 
 #include "platform/Bundle.h"
@@ -23,6 +24,12 @@ QImage bundleLogo() {
   const auto images = bundle->resourcePath("Images");
   if (!images) return {};
   return QImage(QString::fromStdString((*images / "TumarlyCandidateIcon.png").string()));
+}
+
+QRegion roundedRegion(QSize size) {
+  QPainterPath card;
+  card.addRoundedRect(QRectF(QPointF(), size), kSurfaceCornerRadius, kSurfaceCornerRadius);
+  return QRegion(card.toFillPolygon().toPolygon());
 }
 
 QColor systemColor(QPalette::ColorRole role) {
@@ -78,6 +85,11 @@ void CandidatePanel::layout(const QStringList& words, const QString& code, bool 
   // 8. Frame and action.
   setGeometry(geometry.frame);
   surface_->setGeometry(0, 0, geometry.frame.width(), geometry.frame.height());
+  if (translucentWindowsShow && !translucentWindowsShow()) {
+    setMask(roundedRegion(geometry.frame.size()));
+  } else {
+    clearMask();
+  }
   onSelect_ = std::move(onSelect);
 
   // 9-10. Palette and colours.

@@ -6,7 +6,6 @@
 namespace tumarly {
 namespace {
 
-constexpr qreal kCornerRadius = 14;
 constexpr qreal kBorderWidth = 1;
 
 }  // namespace
@@ -24,8 +23,8 @@ void CandidateSurface::paintEvent(QPaintEvent*) {
   // The border lies inside the bounds, as a layer's border does.
   const qreal half = kBorderWidth / 2;
   QPainterPath card;
-  card.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kCornerRadius - half,
-                      kCornerRadius - half);
+  card.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half),
+                      kSurfaceCornerRadius - half, kSurfaceCornerRadius - half);
   painter.fillPath(card, background);
   painter.setPen(QPen(border, kBorderWidth));
   painter.drawPath(card);

@@ -105,8 +105,8 @@ TEST(CandidatePanelScreenshots, IncreasedContrastAndWordsCutAtTheirTail) {
       {Script::cyrillic, {longCyrillic, "қазақ"}, false, "panel-cyrillic-cut.png"},
   };
   for (const Case& c : cases) {
-    testing::DesktopSettings desktop;
-    if (c.highContrast) desktop.highContrast();
+    testing::GnomeSettings desktop;
+    if (c.highContrast) desktop.highContrast(true);
     const CandidateTypeface typeface(c.script, std::nullopt);
     const bool rtl = c.script == Script::arabic;
     CandidatePanel panel{testing::bundleLogo()};

@@ -14,7 +14,7 @@
 namespace tumarly {
 namespace {
 
-using testing::DesktopSettings;
+using testing::GnomeSettings;
 using text_core::Script;
 
 const QRect kVisible(0, 0, 1280, 800);
@@ -179,8 +179,8 @@ TEST_F(CandidatePanelTest, PalettesFollowTheSettingAndTheDesktop) {
        "system, light desktop"},
   };
   for (const Case& c : cases) {
-    DesktopSettings desktop;
-    if (c.desktopDark) desktop.preferDark();
+    GnomeSettings desktop;
+    if (c.desktopDark) desktop.colorScheme("prefer-dark");
     lay(kCyrillic, false, QRect(100, 100, 2, 20), 6, c.mode);
     EXPECT_EQ(panel.surface().background, paletteColor(c.background)) << c.why;
     EXPECT_EQ(panel.surface().border, paletteColor(c.palette.line)) << c.why;
@@ -206,8 +206,8 @@ TEST_F(CandidatePanelTest, IncreasedContrastDrawsInTheSystemColours) {
   const QPalette original = QGuiApplication::palette();
   QGuiApplication::setPalette(system);
   {
-    DesktopSettings desktop;
-    desktop.highContrast();
+    GnomeSettings desktop;
+    desktop.highContrast(true);
     lay(kCyrillic, false, QRect(100, 100, 2, 20), 0, AppearanceMode::dark);
   }
   EXPECT_TRUE(panel.highContrast());
@@ -249,6 +249,21 @@ TEST_F(CandidatePanelTest, WithoutAnIconTheCodeStartsAtTheEdge) {
   lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
   EXPECT_EQ(panel.codeLabel().geometry().x(), 34);
   EXPECT_EQ(panel.surface().logoFrame, QRect(11, 8, 18, 18));
+}
+
+TEST_F(CandidatePanelTest, WithoutACompositorAMaskCutsTheCorners) {
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  EXPECT_TRUE(panel.mask().isEmpty()) << "offscreen windows blend their clear pixels";
+  panel.translucentWindowsShow = [] { return false; };
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  const QRegion mask = panel.mask();
+  EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+  EXPECT_FALSE(mask.contains(QPoint(panel.width() - 1, panel.height() - 1)));
+  EXPECT_TRUE(mask.contains(QPoint(14, 0)));
+  EXPECT_TRUE(mask.contains(QPoint(panel.width() / 2, panel.height() / 2)));
+  panel.translucentWindowsShow = [] { return true; };
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  EXPECT_TRUE(panel.mask().isEmpty()) << "a compositor that starts later gets the soft corners";
 }
 
 TEST(CandidatePanelScreens, TheCaretsScreenBoundsThePanel) {

@@ -1,34 +1,15 @@
 #include "platform/SystemAppearance.h"
 
-#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "DesktopTestSupport.h"
+
 namespace {
 
-// Writes GNOME's settings into the in-memory backend that the code under test reads.
-class GnomeSettings {
- public:
-  GnomeSettings()
-      : interface_(g_settings_new("org.gnome.desktop.interface")),
-        accessibility_(g_settings_new("org.gnome.desktop.a11y.interface")) {}
-  ~GnomeSettings() {
-    g_settings_reset(interface_, "color-scheme");
-    g_settings_reset(interface_, "gtk-theme");
-    g_settings_reset(accessibility_, "high-contrast");
-    g_object_unref(interface_);
-    g_object_unref(accessibility_);
-  }
-  void colorScheme(const char* value) { g_settings_set_string(interface_, "color-scheme", value); }
-  void gtkTheme(const char* value) { g_settings_set_string(interface_, "gtk-theme", value); }
-  void highContrast(bool on) { g_settings_set_boolean(accessibility_, "high-contrast", on); }
-
- private:
-  GSettings* interface_;
-  GSettings* accessibility_;
-};
+using tumarly::testing::GnomeSettings;
 
 bool schemasInstalled() {
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();

@@ -1,14 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <QGuiApplication>
-#include <QtGlobal>
 
-// GSettings keeps its values in memory and Qt draws offscreen, so the tests never read or change
-// the desktop of whoever runs them.
+#include "DesktopTestSupport.h"
+
 int main(int argc, char** argv) {
-  qputenv("GSETTINGS_BACKEND", "memory");
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  testing::InitGoogleTest(&argc, argv);
-  QGuiApplication application(argc, argv);
-  return RUN_ALL_TESTS();
+  return tumarly::testing::runTestsOnPrivateDesktop<QGuiApplication>(argc, argv);
 }

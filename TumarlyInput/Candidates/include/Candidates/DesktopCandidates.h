@@ -22,7 +22,7 @@
 
 #include "Candidates/UnreadableValues.h"
 #include "Settings/DictionaryWord.h"
-#include "Settings/Preferences.h"
+#include "Settings/SettingsValues.h"
 #include "platform/DefaultsStore.h"
 #include "tumarly_text/Script.h"
 
@@ -30,8 +30,6 @@ struct TumarlyLexicon;
 struct TumarlySuggestions;
 
 namespace tumarly {
-
-using Script = text_core::Script;
 
 // Stored state, each value data under its key.
 inline constexpr std::string_view kPersonalDictionaryKey = "personalDictionaryTSV";
@@ -155,6 +153,7 @@ class DesktopCandidates final {
 
   TumarlyLexicon* handle_ = nullptr;
   platform::DefaultsStore* historyDefaults_ = nullptr;
+  platform::Journal journal_;
   UnreadableValues unreadable_;
   std::int64_t learningRevision_ = 0;
   std::int64_t dictionaryRevision_ = 0;

@@ -41,10 +41,11 @@ enum class TypingEvent {
 class TumarlyInputController {
  public:
   // What the controller works with, given by whoever makes controllers (the IBus server, a
-  // test). `scheduler` and `defaults` are required; each must outlive the controller.
+  // test). `scheduler` is required; what is given must outlive the controller.
   struct Environment {
     platform::Scheduler* scheduler = nullptr;
-    // The standard defaults store, where the user's preferences are read at every key.
+    // The standard defaults store, where the user's preferences are read at every key; none
+    // reads as the default preferences.
     platform::DefaultsStore* defaults = nullptr;
     // The shared candidate service (DesktopCandidates::native()); none: no candidates.
     DesktopCandidates* dictionary = nullptr;

@@ -14,6 +14,7 @@
 #include "Panel/CandidateButton.h"
 #include "Panel/CandidatePanelGeometry.h"
 #include "Panel/CandidateSurface.h"
+#include "platform/Compositing.h"
 
 class QLabel;
 
@@ -57,6 +58,10 @@ class CandidatePanel : public QWidget {
   // The caret rectangle the input-method server reports in the X root window's device pixels,
   // in the Qt global coordinates `layout` takes (they differ when Qt scales a dense screen).
   static QRect anchorFromRootWindow(const QRect& device);
+
+  // Asked at each layout: without a compositor the clear corners would show black, so a window
+  // mask cuts them off instead.
+  std::function<bool()> translucentWindowsShow = platform::translucentWindowsShow;
 
   const CandidateSurface& surface() const { return *surface_; }
   const QLabel& codeLabel() const { return *codeLabel_; }

@@ -6,6 +6,8 @@
 
 namespace tumarly {
 
+inline constexpr qreal kSurfaceCornerRadius = 14;
+
 // The panel's content: a rounded, bordered card that draws the logo (decoration only, so it is
 // no part of what accessibility reads) and holds the code label and the rows.
 class CandidateSurface : public QWidget {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+
+namespace tumarly::testing {
+
+// Runs the tests with Qt drawing offscreen and GSettings keeping its values in memory, so they
+// never read or change the desktop of whoever runs them. `Application` is the Qt application
+// class the tests need.
+template <typename Application>
+int runTestsOnPrivateDesktop(int argc, char** argv) {
+  qputenv("GSETTINGS_BACKEND", "memory");
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  Application application(argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+// Writes GNOME's settings into the in-memory backend the code under test reads; every key it
+// can write is reset when it goes out of scope.
+class GnomeSettings {
+ public:
+  GnomeSettings()
+      : interface_(g_settings_new("org.gnome.desktop.interface")),
+        accessibility_(g_settings_new("org.gnome.desktop.a11y.interface")) {}
+  ~GnomeSettings() {
+    g_settings_reset(interface_, "color-scheme");
+    g_settings_reset(interface_, "gtk-theme");
+    g_settings_reset(accessibility_, "high-contrast");
+    g_object_unref(interface_);
+    g_object_unref(accessibility_);
+  }
+  GnomeSettings(const GnomeSettings&) = delete;
+  GnomeSettings& operator=(const GnomeSettings&) = delete;
+
+  void colorScheme(const char* value) { g_settings_set_string(interface_, "color-scheme", value); }
+  void gtkTheme(const char* value) { g_settings_set_string(interface_, "gtk-theme", value); }
+  void highContrast(bool on) { g_settings_set_boolean(accessibility_, "high-contrast", on); }
+
+ private:
+  GSettings* interface_;
+  GSettings* accessibility_;
+};
+
+}  // namespace tumarly::testing
