@@ -298,7 +298,8 @@ struct DefaultsStore::Impl {
 
   Opened tryOpen() {
     readOnly = false;
-    if (!fs::exists(file)) {
+    std::error_code error;
+    if (!fs::exists(file, error) && !error) {
       // The file gets its mode before SQLite sees it; its -wal and -shm files copy it.
       const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd >= 0) ::close(fd);
@@ -385,9 +386,9 @@ struct DefaultsStore::Impl {
 
   void moveAside() {
     fs::path aside = fs::path(file).concat(".corrupt-" + TimeStamp());
-    for (int n = 2; fs::exists(aside); ++n)
-      aside = fs::path(file).concat(".corrupt-" + TimeStamp() + "-" + std::to_string(n));
     std::error_code error;
+    for (int n = 2; fs::exists(aside, error); ++n)
+      aside = fs::path(file).concat(".corrupt-" + TimeStamp() + "-" + std::to_string(n));
     fs::rename(file, aside, error);
     const Journal journal(subsystem, "defaults");
     if (error) {
@@ -447,8 +448,11 @@ struct DefaultsStore::Impl {
       if (code == SQLITE_OK) code = sqlite3_step(statement);
       sqlite3_reset(statement);
       sqlite3_clear_bindings(statement);
-      if (code != SQLITE_DONE)
-        return StatusOf(code) == DefaultsStatus::ok ? DefaultsStatus::failed : StatusOf(code);
+      if (code != SQLITE_DONE) {
+        // A full disk reports SQLITE_FULL; other I/O errors read as failed.
+        const DefaultsStatus status = StatusOf(code);
+        return status == DefaultsStatus::ok ? DefaultsStatus::failed : status;
+      }
       // Another process's commit before ours still shows in data_version, so the next
       // reading reloads everything; patching the copy is enough for our own write.
       refresh();

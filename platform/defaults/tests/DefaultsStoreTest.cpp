@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -266,6 +268,31 @@ TEST_F(DefaultsStoreTest, AWriteToAReadOnlyFolderFailsAndLosesNothing) {
   ::chmod(file().c_str(), 0600);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(DefaultsStore(file()).string("kept"), "value");
+}
+
+TEST_F(DefaultsStoreTest, AWriteThatFindsNoRoomFailsAndLosesNothing) {
+  {
+    DefaultsStore store(file());
+    ASSERT_EQ(store.setString("kept", "value"), DefaultsStatus::ok);
+  }
+  const int result = InChild([&] {
+    // A file-size limit stands in for a full disk: every write past it fails (SQLite reports
+    // it as an I/O error rather than as a full disk).
+    ::signal(SIGXFSZ, SIG_IGN);
+    DefaultsStore store(file());
+    const rlimit limit{static_cast<rlim_t>(fs::file_size(file()) + 4096),
+                       static_cast<rlim_t>(fs::file_size(file()) + 4096)};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    if (store.setData("big", std::string(1 << 20, 'x')) == DefaultsStatus::ok) return 1;
+    if (store.object("big").has_value()) return 2;
+    if (store.string("kept") != "value") return 3;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  DefaultsStore reopened(file());
+  EXPECT_FALSE(reopened.movedAside().has_value());
+  EXPECT_EQ(reopened.string("kept"), "value");
+  EXPECT_FALSE(reopened.object("big").has_value());
 }
 
 TEST_F(DefaultsStoreTest, AStoreThatCannotBeOpenedReadsEmptyAndRefusesWrites) {
