@@ -176,6 +176,18 @@ TEST_F(CandidatesTest, AnOlderKeptValueIsNotReplacedByANewerOne) {
   EXPECT_EQ(stored(std::string(kTypedWordsKey) + ".unreadable.2"), "newer");
 }
 
+TEST_F(CandidatesTest, ARefusedValueThatCannotBeKeptIsNotWrittenOver) {
+  const std::string key(kTypedWordsKey);
+  for (int number = 1; number <= kUnreadableCopiesMax; ++number) {
+    const std::string name = key + ".unreadable" + (number > 1 ? "." + std::to_string(number) : "");
+    ASSERT_EQ(store().setData(name, "older " + std::to_string(number)),
+              platform::DefaultsStatus::ok);
+  }
+  ASSERT_EQ(store().setData(kTypedWordsKey, "newer"), platform::DefaultsStatus::ok);
+  typeThreeTimes(restart());
+  EXPECT_EQ(stored(kTypedWordsKey), "newer") << "every slot was taken, so nothing may replace it";
+}
+
 TEST_F(CandidatesTest, ClearLearningAlsoRemovesKeptLearning) {
   ASSERT_EQ(store().setData(std::string(kTypedWordsKey) + ".unreadable", "older"),
             platform::DefaultsStatus::ok);

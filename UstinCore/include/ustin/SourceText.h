@@ -19,7 +19,8 @@ struct SourceView {
 };
 
 // The composition table read from canonical-pairs.tsv: lines of script ("LATIN" or
-// "CYRILLIC"), base, mark and composed scalar, the last three in plain hexadecimal.
+// "CYRILLIC"), base, mark and composed scalar, the last three in hexadecimal, each optionally
+// after one "+".
 class SourceText {
  public:
   struct Pair {

@@ -25,13 +25,15 @@ class CandidateLearning {
   const CandidateUsageMap& Usage(Script script) const {
     return usage_[text_core::RawValue(script)];
   }
-  void SetUsage(std::array<CandidateUsageMap, 3> usage) { usage_ = std::move(usage); }
+  void SetUsage(std::array<CandidateUsageMap, text_core::kScriptCount> usage) {
+    usage_ = std::move(usage);
+  }
 
   TypedWordHistory& Typed() { return typed_; }
   const TypedWordHistory& Typed() const { return typed_; }
 
  private:
-  std::array<CandidateUsageMap, 3> usage_;
+  std::array<CandidateUsageMap, text_core::kScriptCount> usage_;
   TypedWordHistory typed_;
 };
 

@@ -25,7 +25,7 @@ class ConversionCandidateCache {
   const ConversionCandidates& For(Script source, bool phrases);
 
  private:
-  static constexpr std::size_t kSlots = 2 * text_core::kAllScripts.size();
+  static constexpr std::size_t kSlots = 2 * text_core::kScriptCount;
 
   const Lexicon* lexicon_ = nullptr;
   std::uint64_t generation_ = 0;

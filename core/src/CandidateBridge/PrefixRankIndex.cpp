@@ -54,7 +54,7 @@ void PrefixRankIndex::Build(const Lexicon& lexicon, const std::vector<std::size_
     lengthOrder[byLength[i]] = static_cast<std::uint32_t>(i);
   }
 
-  std::array<std::vector<std::uint32_t>, 3> byRank;
+  std::array<std::vector<std::uint32_t>, text_core::kScriptCount> byRank;
   for (Script script : text_core::kAllScripts) {
     std::vector<StaticKey> keys;
     keys.reserve(entries.size());
@@ -93,9 +93,10 @@ void PrefixRankIndex::Build(const Lexicon& lexicon, const std::vector<std::size_
   }
 }
 
-void PrefixRankIndex::AddRun(const std::vector<std::size_t>& order,
-                             const std::array<std::vector<std::uint32_t>, 3>& byRank,
-                             std::size_t first, std::size_t last) {
+void PrefixRankIndex::AddRun(
+    const std::vector<std::size_t>& order,
+    const std::array<std::vector<std::uint32_t>, text_core::kScriptCount>& byRank,
+    std::size_t first, std::size_t last) {
   const auto [slot, added] = runs_.try_emplace(Key(first, last));
   if (!added) return;  // a longer prefix with the same codes
   Run& run = slot->second;

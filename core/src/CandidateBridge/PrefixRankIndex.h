@@ -38,19 +38,19 @@ class PrefixRankIndex {
 
  private:
   struct Run {
-    std::array<std::uint32_t, 3> begin;
-    std::array<std::uint16_t, 3> size;
-    std::array<bool, 3> complete;
+    std::array<std::uint32_t, text_core::kScriptCount> begin;
+    std::array<std::uint16_t, text_core::kScriptCount> size;
+    std::array<bool, text_core::kScriptCount> complete;
   };
 
   static std::uint64_t Key(std::size_t first, std::size_t last) {
     return (static_cast<std::uint64_t>(first) << 32) | static_cast<std::uint64_t>(last);
   }
   void AddRun(const std::vector<std::size_t>& order,
-              const std::array<std::vector<std::uint32_t>, 3>& byRank, std::size_t first,
-              std::size_t last);
+              const std::array<std::vector<std::uint32_t>, text_core::kScriptCount>& byRank,
+              std::size_t first, std::size_t last);
 
-  std::array<std::vector<std::uint32_t>, 3> ranks_;
+  std::array<std::vector<std::uint32_t>, text_core::kScriptCount> ranks_;
   std::unordered_map<std::uint64_t, Run> runs_;  // by the run's span of the code order
   std::vector<std::uint32_t> pool_;
 };

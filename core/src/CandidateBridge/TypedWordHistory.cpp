@@ -107,12 +107,12 @@ void TypedWordHistory::Undo(Change& change) noexcept {
   change.made = false;
 }
 
-bool TypedWordHistory::RecordAcrossScripts(WideView code, WideView spelling, Script script,
-                                           std::uint32_t threshold,
-                                           const std::array<WideText, 3>& related) {
+bool TypedWordHistory::RecordAcrossScripts(
+    WideView code, WideView spelling, Script script, std::uint32_t threshold,
+    const std::array<WideText, text_core::kScriptCount>& related) {
   // Several scripts are recorded one after another; a failure in a later one takes the
   // earlier ones back, so that the call changes all or nothing.
-  std::array<Change, text_core::kAllScripts.size()> changes;
+  std::array<Change, text_core::kScriptCount> changes;
   std::size_t steps = 0;
   try {
     bool changed = Record(code, spelling, script, threshold, 1, &changes[steps++]);
@@ -237,10 +237,10 @@ WideText TypedWordHistory::Serialize() const {
 
 namespace candidate_core {
 
-std::array<desktop_core::WideText, 3> RelatedTypedSpellings(
+std::array<desktop_core::WideText, text_core::kScriptCount> RelatedTypedSpellings(
     const desktop_core::MappingEngine& engine, desktop_core::WideView code,
     desktop_core::WideView spelling, desktop_core::Script script) {
-  std::array<desktop_core::WideText, 3> related;
+  std::array<desktop_core::WideText, text_core::kScriptCount> related;
   if (!engine.HasTable()) return related;
   const desktop_core::WideText lowered = candidate_platform::Lower(code);
   if (!desktop_core::ValidTypedWord(lowered, spelling, script) ||

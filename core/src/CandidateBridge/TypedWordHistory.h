@@ -37,7 +37,7 @@ class TypedWordHistory {
                  std::uint32_t initialCount);
   // `related` holds a spelling per script, empty for none.
   bool RecordAcrossScripts(WideView code, WideView spelling, Script script, std::uint32_t threshold,
-                           const std::array<WideText, 3>& related);
+                           const std::array<WideText, text_core::kScriptCount>& related);
   bool HasLearned(WideView code, WideView spelling, Script script) const;
   // At most kMaxTypedSuggestions entries of status "typed"; `code` is already lowered.
   std::vector<LexiconEntry> Suggest(WideView code, Script script, WideView directPrefix) const;
@@ -73,7 +73,7 @@ namespace candidate_core {
 
 // The code's renderings in the other scripts when the typed spelling is the rendering of its
 // code in its own script; otherwise (or without a mapping table) three empty spellings.
-std::array<desktop_core::WideText, 3> RelatedTypedSpellings(
+std::array<desktop_core::WideText, text_core::kScriptCount> RelatedTypedSpellings(
     const desktop_core::MappingEngine& engine, desktop_core::WideView code,
     desktop_core::WideView spelling, desktop_core::Script script);
 

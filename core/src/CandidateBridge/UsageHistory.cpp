@@ -11,8 +11,6 @@ namespace {
 
 using desktop_core::Script;
 
-constexpr std::size_t kScriptCount = text_core::kAllScripts.size();
-
 bool Scores(const UsageRow& row, std::uint32_t today) {
   const std::int64_t age = AgeInDays(row.day, today);
   return row.count >= 2 && age >= 0 && age < desktop_core::kLearningWindowDays;
@@ -34,9 +32,10 @@ std::size_t ProtectedTail(const UsageRows& rows, std::size_t rowCount, std::uint
 std::size_t Victim(const UsageRows& rows, std::size_t rowCount, Script script,
                    std::uint32_t today) {
   const std::uint32_t raw = text_core::RawValue(script);
-  std::array<std::size_t, kScriptCount> alive{};
+  std::array<std::size_t, text_core::kScriptCount> alive{};
   for (std::size_t i = 0; i < rowCount; ++i) {
-    if (rows[i].script != raw && rows[i].script < kScriptCount && Scores(rows[i], today)) {
+    if (rows[i].script != raw && rows[i].script < text_core::kScriptCount &&
+        Scores(rows[i], today)) {
       ++alive[rows[i].script];
     }
   }
@@ -46,7 +45,7 @@ std::size_t Victim(const UsageRows& rows, std::size_t rowCount, Script script,
   for (std::size_t i = 0; i < candidates; ++i) {
     const UsageRow& row = rows[i];
     const std::uint32_t score = UsageScore(row.count, row.day, today);
-    const bool keep = score != 0 && row.script != raw && row.script < kScriptCount &&
+    const bool keep = score != 0 && row.script != raw && row.script < text_core::kScriptCount &&
                       alive[row.script] < kScriptShareRows;
     const std::tuple<bool, std::uint32_t, std::uint32_t> key{keep, score, row.day};
     if (i == 0 || key < best) {
@@ -134,11 +133,11 @@ SpellingHashes ConfirmedSpellings(const desktop_core::LexiconEntry& entry) {
 bool DecodeHistory(const UsageRow* rows, std::size_t rowCount,
                    desktop_core::CandidateLearning& learning) {
   if (rowCount > kMaxUsageRows || (rowCount > 0 && rows == nullptr)) return false;
-  std::array<desktop_core::CandidateUsageMap, kScriptCount> usage;
+  std::array<desktop_core::CandidateUsageMap, text_core::kScriptCount> usage;
   for (std::size_t i = 0; i < rowCount; ++i) {
     const UsageRow& row = rows[i];
-    if (row.script >= kScriptCount || row.count < 1 || row.count > desktop_core::kMaxUseCount ||
-        row.day == 0 || row.hash == 0) {
+    if (row.script >= text_core::kScriptCount || row.count < 1 ||
+        row.count > desktop_core::kMaxUseCount || row.day == 0 || row.hash == 0) {
       return false;
     }
     const std::optional<std::size_t> length = RowCodeLength(row);

@@ -16,7 +16,8 @@ inline constexpr std::int64_t kProtectedRecentDays = 2;
 // Below this many scoring rows, another script's scoring rows are kept over stale ones.
 inline constexpr std::size_t kScriptShareRows = 65;
 
-using SpellingHashes = std::array<std::uint32_t, 3>;  // one per script, 0 for none
+using SpellingHashes =
+    std::array<std::uint32_t, text_core::kScriptCount>;  // one per script, 0 for none
 
 // One confirmation of `hash` for `code` in `script`: counts it, moves its row to the end,
 // and evicts a row when the history is full. False when nothing changed.

@@ -17,12 +17,6 @@ VoicePreview BuildVoicePreview(const MappingEngine& engine, ConversionCandidateC
   return preview;
 }
 
-VoicePreview BuildVoicePreview(const MappingEngine& engine, const Lexicon& lexicon,
-                               WideView cyrillic) {
-  ConversionCandidateCache candidates(lexicon);
-  return BuildVoicePreview(engine, candidates, cyrillic);
-}
-
 bool WellFormedPreviewText(WideView text) {
   return candidate_detail::Field(text, text.size(), false);
 }

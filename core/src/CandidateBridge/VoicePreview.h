@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "CandidateBridge/ConversionCandidateCache.h"
-#include "CandidateBridge/Lexicon.h"
 #include "CandidateBridge/Script.h"
 #include "CandidateBridge/WideText.h"
 
@@ -17,14 +16,12 @@ inline constexpr std::size_t kMaxTranscriptBytes = 65'536;
 
 // A dictated Cyrillic text drawn in all three scripts.
 struct VoicePreview {
-  std::array<WideText, text_core::kAllScripts.size()> texts;  // in script order
+  std::array<WideText, text_core::kScriptCount> texts;  // in script order
 
   const WideText& In(Script script) const { return texts[text_core::RawValue(script)]; }
 };
 
 VoicePreview BuildVoicePreview(const MappingEngine& engine, ConversionCandidateCache& candidates,
-                               WideView cyrillic);
-VoicePreview BuildVoicePreview(const MappingEngine& engine, const Lexicon& lexicon,
                                WideView cyrillic);
 
 // Text fit to insert: not empty, no control unit or DEL, surrogates in pairs.

@@ -16,7 +16,7 @@ struct TumarlyConversion {
 };
 
 struct TumarlyVoicePreview {
-  std::array<std::string, text_core::kAllScripts.size()> texts;  // in script order
+  std::array<std::string, text_core::kScriptCount> texts;  // in script order
 };
 
 namespace {

@@ -14,7 +14,7 @@ namespace {
 
 static_assert(TUMARLY_EVENT_COUNT == product_metrics::kEventCount);
 static_assert(TUMARLY_EVENT_MOUSE + 1 == product_metrics::kPerScriptEvents);
-static_assert(TUMARLY_SCRIPT_COUNT == text_core::kAllScripts.size());
+static_assert(TUMARLY_SCRIPT_COUNT == text_core::kScriptCount);
 
 // Copies text and a NUL when both fit; the length written, or 0.
 std::size_t CopyOut(const std::string& text, char* buffer, std::size_t capacity) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -9,8 +10,9 @@ namespace text_core {
 // The writing systems of Kazakh, numbered alike in every component and across the C interface.
 enum class Script : std::uint32_t { arabic = 0, cyrillic = 1, latin = 2 };
 
-inline constexpr std::array<Script, 3> kAllScripts = {Script::arabic, Script::cyrillic,
-                                                      Script::latin};
+inline constexpr std::size_t kScriptCount = 3;
+inline constexpr std::array<Script, kScriptCount> kAllScripts = {Script::arabic, Script::cyrillic,
+                                                                 Script::latin};
 
 // Nothing for a raw value outside 0..2 (negative included).
 constexpr std::optional<Script> ScriptFromRaw(long long raw) {
@@ -19,7 +21,5 @@ constexpr std::optional<Script> ScriptFromRaw(long long raw) {
 }
 
 constexpr std::uint32_t RawValue(Script script) { return static_cast<std::uint32_t>(script); }
-
-const char* ScriptLabel(Script script);
 
 }  // namespace text_core
