@@ -76,6 +76,9 @@ int runTestsOnPrivateXServer(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
   qputenv("GSETTINGS_BACKEND", "memory");
+  // No session bus: the tests need none, and without an address libdbus would autolaunch one
+  // on the private display (which also outlives the test).
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
   Application application(argc, argv);
   return RUN_ALL_TESTS();
 }
