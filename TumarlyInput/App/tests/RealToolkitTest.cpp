@@ -88,7 +88,7 @@ class RealToolkit : public ::testing::Test {
     std::this_thread::sleep_for(300ms);  // the toolkit's input context takes focus
     for (const auto& step : steps) {
       std::vector<std::string> command = {"xdotool"};
-      command.insert(command.end(), step.begin(), step.end());
+      for (const auto& word : step) command.push_back(word == "{window}" ? window : word);
       runProgram(command, environment, 10000);
     }
     std::string text;
@@ -109,6 +109,10 @@ class RealToolkit : public ::testing::Test {
 };
 
 const std::vector<std::string> kType = {"type", "--delay", "40"};
+
+// A click inside the field, which makes the toolkit commit or reset the composition.
+const std::vector<std::string> kClick = {"mousemove", "--window", "{window}", "20", "15",
+                                         "click",     "--delay",  "200",      "1"};
 
 std::vector<std::string> typing(const std::string& text) {
   std::vector<std::string> step = kType;
