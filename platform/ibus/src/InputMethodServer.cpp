@@ -112,6 +112,7 @@ struct InputMethodServer::State {
     IBusInputClient client;
     std::unique_ptr<InputSessionHandler> handler;
     std::set<guint> keysDown;
+    bool active = false;  // focused, and not yet told of the focus's end
   };
 
   Options options;
@@ -157,8 +158,13 @@ struct InputMethodServer::State {
   }
 
   void focusIn(const std::string& path, std::optional<std::string> clientName) {
+    // A session that never heard of its last focus's end (an engine switch tells the old
+    // engine object nothing) ends it now.
+    if (auto found = sessions.find(path); found != sessions.end() && found->second->active)
+      deactivate(*found->second);
     focused = path;
     Session& s = session(path);
+    s.active = true;
     s.keysDown.clear();
     s.client.focusIn(std::move(clientName));
     s.handler->activate();
@@ -168,12 +174,16 @@ struct InputMethodServer::State {
   void focusOut(const std::string& path) {
     auto found = sessions.find(path);
     if (found == sessions.end()) return;
-    Session& s = *found->second;
+    if (found->second->active) deactivate(*found->second);
+    if (focused == path) focused.clear();
+  }
+
+  void deactivate(Session& s) {
+    s.active = false;
     // The daemon has committed a shown preedit already (commit mode): the client has it.
     s.client.preeditDropped();
     s.keysDown.clear();
     s.handler->deactivate();
-    if (focused == path) focused.clear();
   }
 
   void showMenu(Session& s) {
@@ -228,6 +238,12 @@ struct InputMethodServer::State {
     auto* self = static_cast<State*>(data);
     self->focusOut(self->focused);
   }
+  // Another engine takes over (or this one is switched again): as a focus-out, the daemon
+  // commits the preedit itself and the session ends.
+  static void onDisable(IBusEngine*, gpointer data) {
+    auto* self = static_cast<State*>(data);
+    self->focusOut(self->focused);
+  }
   static void onReset(IBusEngine*, gpointer data) {
     Session* s = static_cast<State*>(data)->focusedSession();
     if (!s) return;
@@ -274,7 +290,10 @@ struct InputMethodServer::State {
   static void onEngineDestroyed(IBusEngine* engine, gpointer data) {
     auto* self = static_cast<State*>(data);
     g_signal_handlers_disconnect_by_data(engine, self);
-    if (self->engine == engine) self->engine = nullptr;
+    if (self->engine != engine) return;
+    // Nothing more goes out through it; the session it served has ended.
+    self->engine = nullptr;
+    self->focusOut(self->focused);
   }
 
   static IBusEngine* onCreateEngine(IBusFactory*, const gchar* name, gpointer data) {
@@ -292,6 +311,7 @@ struct InputMethodServer::State {
     g_signal_connect(engine, "focus-out-id", G_CALLBACK(onFocusOutId), self);
     g_signal_connect(engine, "focus-out", G_CALLBACK(onFocusOut), self);
     g_signal_connect(engine, "reset", G_CALLBACK(onReset), self);
+    g_signal_connect(engine, "disable", G_CALLBACK(onDisable), self);
     g_signal_connect(engine, "set-cursor-location", G_CALLBACK(onCursorLocation), self);
     g_signal_connect(engine, "set-surrounding-text", G_CALLBACK(onSurroundingText), self);
     g_signal_connect(engine, "set-content-type", G_CALLBACK(onContentType), self);

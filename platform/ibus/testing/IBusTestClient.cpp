@@ -230,6 +230,13 @@ bool IBusTestClient::selectEngine(const std::string& engine, std::chrono::millis
   return false;
 }
 
+bool IBusTestClient::setGlobalEngine(const std::string& engine) {
+  GVariant* reply = impl_->call("SetGlobalEngine", g_variant_new("(s)", engine.c_str()), nullptr);
+  if (reply) g_variant_unref(reply);
+  run(std::chrono::milliseconds(50));
+  return reply != nullptr;
+}
+
 void IBusTestClient::focusIn() {
   ibus_input_context_focus_in(impl_->context);
   run(std::chrono::milliseconds(30));

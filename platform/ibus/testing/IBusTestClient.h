@@ -24,6 +24,8 @@ class IBusTestClient {
   // Makes `engine` the global engine and focuses this context; waits until the engine
   // process serves it (it may be started by the daemon first).
   bool selectEngine(const std::string& engine, std::chrono::milliseconds limit);
+  // Only asks the daemon to switch its global engine (no focus change of our own).
+  bool setGlobalEngine(const std::string& engine);
   void focusIn();
   void focusOut();
   void reset();

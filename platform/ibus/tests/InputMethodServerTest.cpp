@@ -215,6 +215,21 @@ TEST_F(InputMethodServerTest, FocusOutDeactivatesAndThePreeditIsCommittedOnce) {
   EXPECT_EQ(c->text(), "salem");
 }
 
+TEST_F(InputMethodServerTest, AnEngineSwitchEndsTheSession) {
+  auto c = client("gtk3-im:test-editor");
+  ASSERT_TRUE(c);
+  c->type("ab");
+  RecordingHandler& h = lastHandler();
+  const int deactivations = h.deactivations;
+  // Even a switch to the same engine replaces the engine object.
+  ASSERT_TRUE(c->setGlobalEngine(kEngine));
+  EXPECT_EQ(h.deactivations, deactivations + 1);
+  EXPECT_EQ(c->text(), "ab") << "committed once, by the daemon";
+  c->type("c");
+  EXPECT_EQ(c->preedit(), "c") << "the new engine object serves the same session afresh";
+  c->key(IBUS_KEY_Escape, 1);
+}
+
 TEST_F(InputMethodServerTest, ResetAsksForTheCommit) {
   auto c = client("gtk3-im:test-editor");
   ASSERT_TRUE(c);
