@@ -73,6 +73,10 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   // An engine started by a daemon with no display still serves its clients.
   if (!nonEmpty("DISPLAY") && !nonEmpty("WAYLAND_DISPLAY") && !nonEmpty("QT_QPA_PLATFORM"))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The program's own windows type without IBus: their keys would come back to this very
+  // process, and there they pass untouched anyway (Qt names every Qt client alike, so the
+  // engine could not tell them from other programs).
+  setenv("QT_IM_MODULE", "compose", 1);
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   // IBus calls us from GLib's main context: Qt must be dispatching it.
