@@ -14,6 +14,7 @@
 #include "ControllerSession.h"
 #include "InputMenuActions.h"
 #include "InputMethodRuntime.h"
+#include "Panel/CandidatePanel.h"
 #include "SingleInstance.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsStore.h"
@@ -140,10 +141,17 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
       program + " " + kSettingsArgument,
       bundle->shortVersion().value_or(""),
   };
-  auto started = platform::InputMethodServer::start(
-      std::move(options), [&services](platform::IBusInputClient& client) {
-        return std::make_unique<ControllerSession>(client, services);
-      });
+  auto started = platform::InputMethodServer::start(std::move(options), [&services](
+                                                                            platform::
+                                                                                IBusInputClient&
+                                                                                    client) {
+    client.setCaretMapping([](const platform::Rect& device) {
+      const QRect r = CandidatePanel::anchorFromRootWindow(
+          QRectF(device.x, device.y, device.width, device.height).toAlignedRect());
+      return platform::Rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+    });
+    return std::make_unique<ControllerSession>(client, services);
+  });
   if (auto* failure = std::get_if<platform::InputMethodServer::Failure>(&started)) {
     journal.error(std::string("the input method server did not start: ") +
                   platform::describe(*failure));

@@ -88,7 +88,10 @@ void IBusInputClient::forgetMarkedText() {
   output_.hidePreedit();
 }
 
-std::optional<Rect> IBusInputClient::lineRect(std::size_t) const { return caret_; }
+std::optional<Rect> IBusInputClient::lineRect(std::size_t) const {
+  if (!caret_ || !caretMapping_) return caret_;
+  return caretMapping_(*caret_);
+}
 
 void IBusInputClient::focusIn(std::optional<std::string> clientName) {
   clientName_ = std::move(clientName);

@@ -112,6 +112,16 @@ TEST_F(IBusInputClientTest, APasswordFieldsTextIsNeverKept) {
   EXPECT_EQ(client.text({0, 4}), u"open");
 }
 
+TEST_F(IBusInputClientTest, TheCaretIsMappedFromDevicePixels) {
+  client.focusIn(std::nullopt);
+  EXPECT_EQ(client.lineRect(0), std::nullopt) << "no caret reported yet";
+  client.setCursorLocation(Rect{200, 400, 2, 40});
+  client.setCaretMapping([](const Rect& r) {
+    return Rect{r.x / 2, r.y / 2, r.width / 2, r.height / 2};
+  });
+  EXPECT_EQ(client.lineRect(0), (Rect{100, 200, 1, 20})) << "a screen scaled twice";
+}
+
 TEST_F(IBusInputClientTest, InsertionReplacesTheSelection) {
   client.focusIn(std::nullopt);
   client.setSurroundingText(u"abcdef", 4, 1);  // "bcd" selected, caret before the 'e'

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ class IBusInputClient final : public InputClient {
   void setSurroundingText(std::u16string text, std::size_t cursorCodePoints,
                           std::size_t anchorCodePoints);
   void setCursorLocation(std::optional<Rect> caret) { caret_ = caret; }
+  // Clients report the caret in the root window's device pixels; this maps them to the
+  // desktop's logical coordinates (they differ on a scaled screen).
+  void setCaretMapping(std::function<Rect(const Rect&)> mapping) {
+    caretMapping_ = std::move(mapping);
+  }
   // A password or PIN field: its text is never kept.
   void setSecureInput(bool on);
   // The daemon committed a shown preedit itself (focus-out, reset): nothing is marked, and
@@ -71,6 +77,7 @@ class IBusInputClient final : public InputClient {
   std::u16string preedit_;
   std::size_t preeditCursor_ = 0;  // UTF-16 units into the preedit
   std::optional<Rect> caret_;
+  std::function<Rect(const Rect&)> caretMapping_;
   bool secure_ = false;
 };
 
