@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <ibus.h>
 
+#include <functional>
+
 #include "IBusTestClient.h"
 #include "PrivateIBusDaemon.h"
 #include "platform/ibus/IBusInputClient.h"
@@ -197,50 +199,39 @@ TEST_F(InputMethodServerTest, PasswordAndPinFieldsAreSecureInput) {
   }
 }
 
-TEST_F(InputMethodServerTest, FocusOutDeactivatesAndThePreeditIsCommittedOnce) {
-  auto c = client("gtk3-im:test-editor");
-  ASSERT_TRUE(c);
-  c->type("salem");
-  RecordingHandler& h = lastHandler();
-  const int deactivations = h.deactivations;
-  c->focusOut();
-  EXPECT_EQ(h.deactivations, deactivations + 1);
-  EXPECT_EQ(c->text(), "salem") << "the daemon commits a commit-mode preedit; we add nothing";
-  EXPECT_EQ(c->commits().size(), 1u);
-  c->focusIn();
-  c->type("a");
-  EXPECT_EQ(c->preedit(), "a") << "a new composition after focus returns";
-  c->key(IBUS_KEY_Escape, 1);
-  EXPECT_FALSE(c->preeditVisible()) << "forgetting the composition hides the preedit";
-  EXPECT_EQ(c->text(), "salem");
-}
-
-TEST_F(InputMethodServerTest, AnEngineSwitchEndsTheSession) {
-  auto c = client("gtk3-im:test-editor");
-  ASSERT_TRUE(c);
-  c->type("ab");
-  RecordingHandler& h = lastHandler();
-  const int deactivations = h.deactivations;
-  // Even a switch to the same engine replaces the engine object.
-  ASSERT_TRUE(c->setGlobalEngine(kEngine));
-  EXPECT_EQ(h.deactivations, deactivations + 1);
-  EXPECT_EQ(c->text(), "ab") << "committed once, by the daemon";
-  c->type("c");
-  EXPECT_EQ(c->preedit(), "c") << "the new engine object serves the same session afresh";
-  c->key(IBUS_KEY_Escape, 1);
-}
-
-TEST_F(InputMethodServerTest, ResetAsksForTheCommit) {
-  auto c = client("gtk3-im:test-editor");
-  ASSERT_TRUE(c);
-  c->type("qazaq");
-  RecordingHandler& h = lastHandler();
-  const int requests = h.commitRequests;
-  c->reset();
-  EXPECT_EQ(h.commitRequests, requests + 1);
-  EXPECT_EQ(c->text(), "qazaq");
-  EXPECT_EQ(c->commits().size(), 1u) << "committed exactly once";
-  EXPECT_FALSE(c->preeditVisible());
+// Focus-out, an engine switch and reset each end the composition; the daemon commits a
+// commit-mode preedit itself, so the engine must add nothing, and the handler is told.
+TEST_F(InputMethodServerTest, TheDaemonCommitsThePreeditOnceAndTheHandlerIsTold) {
+  const struct {
+    std::function<void(IBusTestClient&)> act;
+    int RecordingHandler::*counter;
+    const char* why;
+  } rows[] = {
+      {[](IBusTestClient& c) { c.focusOut(); }, &RecordingHandler::deactivations, "focus-out"},
+      // Even a switch to the same engine replaces the engine object, which hears nothing.
+      {[](IBusTestClient& c) { c.setGlobalEngine(kEngine); }, &RecordingHandler::deactivations,
+       "an engine switch"},
+      {[](IBusTestClient& c) { c.reset(); }, &RecordingHandler::commitRequests,
+       "reset, a commit request"},
+  };
+  for (const auto& row : rows) {
+    auto c = client("gtk3-im:test-editor");
+    ASSERT_TRUE(c);
+    c->type("salem");
+    RecordingHandler& h = lastHandler();
+    const int before = h.*row.counter;
+    row.act(*c);
+    EXPECT_EQ(h.*row.counter, before + 1) << row.why;
+    EXPECT_EQ(c->text(), "salem") << row.why;
+    EXPECT_EQ(c->commits().size(), 1u) << row.why << ": committed exactly once";
+    EXPECT_FALSE(c->preeditVisible()) << row.why;
+    c->focusIn();
+    c->type("a");
+    EXPECT_EQ(c->preedit(), "a") << row.why << ": a new composition afterwards";
+    c->key(IBUS_KEY_Escape, 1);
+    EXPECT_FALSE(c->preeditVisible()) << row.why << ": forgetting it hides the preedit";
+    EXPECT_EQ(c->text(), "salem") << row.why;
+  }
 }
 
 TEST_F(InputMethodServerTest, TextReadBackFollowsTheClientsRewrite) {
