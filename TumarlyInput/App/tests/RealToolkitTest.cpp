@@ -136,6 +136,8 @@ TEST_F(RealToolkit, QtLineEdit) {
   };
   for (const auto& row : rows)
     EXPECT_EQ(typeInto({TUMARLY_QT_LINE_EDIT}, row.steps, row.expected), row.expected) << row.why;
+  EXPECT_EQ(typeInto({TUMARLY_QT_LINE_EDIT, "--password"}, {typing("qazaq")}, "qazaq"), "qazaq")
+      << "a password field gets the keys themselves";
 }
 
 TEST_F(RealToolkit, GtkEntry) {
