@@ -18,7 +18,7 @@ namespace {
 // Input contexts whose handlers are kept; the least recently focused beyond this are dropped
 // (their compositions were finished when they lost focus).
 constexpr std::size_t kMaxSessions = 64;
-// Rows of IBus's lookup table: the candidate list is never longer.
+// Rows of a page of IBus's lookup table: the controller shows at most five candidates.
 constexpr guint kLookupTablePageSize = 5;
 constexpr const char* kMenuPropertyKey = "tumarly.menu";
 constexpr const char* kEngineObjectPath = "/org/freedesktop/IBus/Engine/Tumarly/";
@@ -51,8 +51,6 @@ IBusText* newText(const std::u16string& text) {
 }  // namespace
 
 struct InputMethodServer::State {
-  struct Session;
-
   // Sends a session's output through the engine while it serves that session.
   class Output final : public EngineOutput {
    public:
