@@ -54,6 +54,14 @@ bool waylandSession() {
   return nonEmpty("WAYLAND_DISPLAY") || (type && std::string(type) == "wayland");
 }
 
+// Clients report the caret in the root window's device pixels; the panel stands in Qt's
+// logical coordinates.
+platform::Rect logicalCaret(const platform::Rect& device) {
+  const QRect r = CandidatePanel::anchorFromRootWindow(
+      QRectF(device.x, device.y, device.width, device.height).toAlignedRect());
+  return {double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+}
+
 // What a later start asked of the running program: until the windows exist there is
 // nothing to open.
 void handleArguments(const std::vector<std::string>& arguments, InputMenuActions& menu) {
@@ -141,17 +149,11 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
       program + " " + kSettingsArgument,
       bundle->shortVersion().value_or(""),
   };
-  auto started = platform::InputMethodServer::start(std::move(options), [&services](
-                                                                            platform::
-                                                                                IBusInputClient&
-                                                                                    client) {
-    client.setCaretMapping([](const platform::Rect& device) {
-      const QRect r = CandidatePanel::anchorFromRootWindow(
-          QRectF(device.x, device.y, device.width, device.height).toAlignedRect());
-      return platform::Rect{double(r.x()), double(r.y()), double(r.width()), double(r.height())};
-    });
-    return std::make_unique<ControllerSession>(client, services);
-  });
+  auto started = platform::InputMethodServer::start(
+      std::move(options), [&services](platform::IBusInputClient& client) {
+        client.setCaretMapping(logicalCaret);
+        return std::make_unique<ControllerSession>(client, services);
+      });
   if (auto* failure = std::get_if<platform::InputMethodServer::Failure>(&started)) {
     journal.error(std::string("the input method server did not start: ") +
                   platform::describe(*failure));
