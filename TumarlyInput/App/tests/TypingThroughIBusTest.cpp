@@ -114,6 +114,21 @@ TEST_F(TypingThroughIBus, ChoosingAScriptCommitsTheCompositionFirst) {
   choose(*c, "script.1");
 }
 
+TEST_F(TypingThroughIBus, ADigitCommitsThatCandidateOfOurPanel) {
+  auto c = client();
+  ASSERT_TRUE(c);
+  choose(*c, "script.1");
+  c->type("qazaq");
+  c->run(kSettle);
+  EXPECT_FALSE(c->lookupTableVisible()) << "on X11 our own panel shows the candidates";
+  EXPECT_TRUE(c->key(IBUS_KEY_2, 3)) << "the digit is taken";
+  EXPECT_FALSE(c->preeditVisible());
+  ASSERT_GT(c->text().size(), 1u);
+  EXPECT_EQ(c->text().back(), ' ') << "the candidate and a space";
+  EXPECT_NE(c->text(), "қазақ ") << "the second candidate, not the first";
+  EXPECT_EQ(c->text().find('2'), std::string::npos) << "the digit is not typed";
+}
+
 TEST_F(TypingThroughIBus, EscapeRemovesTheComposition) {
   auto c = client();
   ASSERT_TRUE(c);
