@@ -1,0 +1,3 @@
+#include "TumarlyApplication.h"
+
+int main(int argc, char** argv) { return tumarly::TumarlyApplication::main(argc, argv); }

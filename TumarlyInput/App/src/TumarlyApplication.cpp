@@ -1,0 +1,187 @@
+#include "TumarlyApplication.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Candidates/DesktopCandidates.h"
+#include "Controller/CandidatePanelView.h"
+#include "ControllerSession.h"
+#include "InputMenuActions.h"
+#include "InputMethodRuntime.h"
+#include "Panel/CandidatePanel.h"
+#include "SingleInstance.h"
+#include "platform/Bundle.h"
+#include "platform/DefaultsStore.h"
+#include "platform/Journal.h"
+#include "platform/ibus/IBusInputClient.h"
+#include "platform/ibus/InputMethodServer.h"
+#include "platform/input/QtScheduler.h"
+
+namespace tumarly {
+namespace {
+
+constexpr const char* kPreviewArgument = "--preview";
+constexpr const char* kFeedbackArgument = "--feedback";
+constexpr const char* kSettingsArgument = "--settings";
+// Given by the component's command line: the daemon started us and knows the component.
+constexpr const char* kStartedByIBusArgument = "--ibus";
+constexpr const char* kEngineName = "tumarly";
+constexpr const char* kComponentIcon = "Images/TumarlyCandidateIcon.svg";
+
+bool contains(const std::vector<std::string>& arguments, const char* argument) {
+  return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
+}
+
+int fail(int status, const char* message) {
+  std::cerr << message << '\n';
+  return status;
+}
+
+bool nonEmpty(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// A Wayland desktop: our own window cannot stand at another program's caret there.
+bool waylandSession() {
+  const char* type = std::getenv("XDG_SESSION_TYPE");
+  return nonEmpty("WAYLAND_DISPLAY") || (type && std::string(type) == "wayland");
+}
+
+// Clients report the caret in the root window's device pixels; the panel stands in Qt's
+// logical coordinates.
+platform::Rect logicalCaret(const platform::Rect& device) {
+  const QRect r = CandidatePanel::anchorFromRootWindow(
+      QRectF(device.x, device.y, device.width, device.height).toAlignedRect());
+  return {double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+}
+
+// What a later start asked of the running program: until the windows exist there is
+// nothing to open.
+void handleArguments(const std::vector<std::string>& arguments, InputMenuActions& menu) {
+  if (contains(arguments, kSettingsArgument)) menu.openSettings(nullptr);
+  if (contains(arguments, kFeedbackArgument)) menu.reportIssue();
+}
+
+int runServer(int argc, char** argv, const std::vector<std::string>& arguments) {
+  // 4. The bundle's identifier and connection name.
+  const auto& bundle = platform::Bundle::main();
+  const auto identifier = bundle ? bundle->identifier() : std::nullopt;
+  const auto connectionName = bundle ? bundle->connectionName() : std::nullopt;
+  if (!identifier || !connectionName)
+    return fail(TumarlyApplication::kServerFailureStatus,
+                TumarlyApplication::kServerFailureMessage);
+  const platform::Journal journal(*identifier, "startup");
+
+  // An engine started by a daemon with no display still serves its clients.
+  if (!nonEmpty("DISPLAY") && !nonEmpty("WAYLAND_DISPLAY") && !nonEmpty("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The program's own windows type without IBus: their keys would come back to this very
+  // process, and there they pass untouched anyway (Qt names every Qt client alike, so the
+  // engine could not tell them from other programs).
+  setenv("QT_IM_MODULE", "compose", 1);
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  // IBus calls us from GLib's main context: Qt must be dispatching it.
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) {
+    journal.error("Qt's event loop is not GLib's: IBus cannot reach the program");
+    return fail(TumarlyApplication::kServerFailureStatus,
+                TumarlyApplication::kServerFailureMessage);
+  }
+
+  platform::DefaultsStore defaults = platform::DefaultsStore::forIdentifier(*identifier);
+  InputMenuActions menu(defaults);
+
+  // Once per user session.
+  SingleInstance::Outcome outcome = SingleInstance::Outcome::noBus;
+  auto instance = SingleInstance::claim(
+      *identifier, arguments,
+      [&menu](const std::vector<std::string>& handed) { handleArguments(handed, menu); }, outcome);
+  if (outcome == SingleInstance::Outcome::handedOff) return 0;
+  if (outcome == SingleInstance::Outcome::noAnswer) {
+    journal.error("another TumarlyInput owns the session but does not answer");
+    return fail(TumarlyApplication::kServerFailureStatus,
+                TumarlyApplication::kServerFailureMessage);
+  }
+  if (outcome == SingleInstance::Outcome::noBus)
+    journal.notice("no session bus: running without the single-instance check");
+
+  platform::QtScheduler scheduler;
+  ControllerSession::Services services;
+  services.menu = &menu;
+  services.lookupTableCandidates = waylandSession();
+  services.environment.scheduler = &scheduler;
+  services.environment.defaults = &defaults;
+  // Loaded before the first key, which would otherwise wait for the word lists.
+  services.environment.dictionary = DesktopCandidates::native();
+  if (!services.environment.dictionary) journal.error("the word lists could not be loaded");
+  services.environment.screens = desktopScreens;
+  services.environment.makeCandidateView = []() -> std::unique_ptr<CandidateView> {
+    // The panel exists only while the server does.
+    if (!InputMethodRuntime::server()) return nullptr;
+    return std::make_unique<CandidatePanelView>();
+  };
+  services.environment.ownBundleIdentifier = identifier;
+  services.environment.frontmostApplication = [] {
+    auto* server = InputMethodRuntime::server();
+    return server ? server->focusedClientName() : std::nullopt;
+  };
+
+  const std::string program = std::filesystem::canonical("/proc/self/exe").string();
+  platform::InputMethodServer::Options options;
+  options.registerComponent = !contains(arguments, kStartedByIBusArgument);
+  options.lookupTableCandidates = services.lookupTableCandidates;
+  options.component = {
+      *connectionName,
+      kEngineName,
+      "Tumarly",
+      "Kazakh in the Arabic-based, Cyrillic and Latin scripts",
+      "kk",
+      bundle->resourcePath(kComponentIcon).value_or(std::filesystem::path()).string(),
+      program + " " + kStartedByIBusArgument,
+      program + " " + kSettingsArgument,
+      bundle->shortVersion().value_or(""),
+  };
+  auto started = platform::InputMethodServer::start(
+      std::move(options), [&services](platform::IBusInputClient& client) {
+        client.setCaretMapping(logicalCaret);
+        return std::make_unique<ControllerSession>(client, services);
+      });
+  if (auto* failure = std::get_if<platform::InputMethodServer::Failure>(&started)) {
+    journal.error(std::string("the input method server did not start: ") +
+                  platform::describe(*failure));
+    return fail(TumarlyApplication::kServerFailureStatus,
+                TumarlyApplication::kServerFailureMessage);
+  }
+  auto server = std::get<std::unique_ptr<platform::InputMethodServer>>(std::move(started));
+
+  // 5. Keep the server, open what the arguments ask for, run.
+  InputMethodRuntime::setServer(server.get());
+  server->onDisconnected([] { QCoreApplication::quit(); });
+  handleArguments(arguments, menu);
+  const int status = application.exec();
+  InputMethodRuntime::setServer(nullptr);
+  return status;
+}
+
+}  // namespace
+
+int TumarlyApplication::main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  // 2. Before anything else.
+  if (contains(arguments, kPreviewArgument) && !InputMethodRuntime::isPreview())
+    return fail(kPreviewRefusedStatus, kPreviewRefusedMessage);
+  // 3., 6. The preview shows the settings window only and ends when it closes; until that
+  // window exists there is nothing to show.
+  if (InputMethodRuntime::isPreview()) return 0;
+  return runServer(argc, argv, arguments);
+}
+
+}  // namespace tumarly

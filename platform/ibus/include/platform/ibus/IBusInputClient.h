@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ibus/EngineOutput.h"
+#include "platform/input/InputClient.h"
+
+namespace platform {
+
+// The client of one IBus input context. IBus clients report no marked or selected range and
+// no document: this keeps the preedit it showed and the last surrounding text the client
+// sent (a window of the client's text around the caret), and answers as a desktop text view
+// would, the window's start being location 0. Surrounding text comes late and the daemon
+// does not resend an unchanged one, so text read back after an insertion is only what the
+// client sent after it.
+class IBusInputClient final : public InputClient {
+ public:
+  explicit IBusInputClient(EngineOutput& output) : output_(output) {}
+
+  TextRange markedRange() const override;
+  TextRange selectedRange() const override;
+  std::optional<std::u16string> text(TextRange range) const override;
+  void insertText(std::u16string_view text, TextRange replacementRange) override;
+  void setMarkedText(std::u16string_view text, TextRange selection,
+                     TextRange replacementRange) override;
+  void forgetMarkedText() override;
+  std::optional<Rect> lineRect(std::size_t characterIndex) const override;
+  std::optional<std::string> bundleIdentifier() const override { return clientName_; }
+  bool offersTextInput() const override { return true; }
+  bool secureInput() const override { return secure_; }
+
+  // What the engine learns of the context.
+  void focusIn(std::optional<std::string> clientName);
+  void setSurroundingText(std::u16string text, std::size_t cursorCodePoints,
+                          std::size_t anchorCodePoints);
+  void setCursorLocation(std::optional<Rect> caret) { caret_ = caret; }
+  // Clients report the caret in the root window's device pixels; this maps them to the
+  // desktop's logical coordinates (they differ on a scaled screen).
+  void setCaretMapping(std::function<Rect(const Rect&)> mapping) {
+    caretMapping_ = std::move(mapping);
+  }
+  // A password or PIN field: its text is never kept.
+  void setSecureInput(bool on);
+  // The daemon committed a shown preedit itself (focus-out, reset): nothing is marked, and
+  // the client's text is no longer what it last sent.
+  void preeditDropped() {
+    if (preedit_.empty()) return;
+    preedit_.clear();
+    preeditCursor_ = 0;
+    surroundingCurrent_ = false;
+  }
+
+  const std::u16string& preedit() const { return preedit_; }
+
+  // Candidates in IBus's lookup table, for desktops where the IBus panel draws them.
+  void showLookupTable(const std::u16string& code, const std::vector<std::u16string>& words,
+                       std::size_t highlighted) {
+    output_.showLookupTable(code, words, highlighted);
+  }
+  void hideLookupTable() { output_.hideLookupTable(); }
+
+ private:
+  // Start of the marked text (or the caret) in the surrounding text, in UTF-16 units.
+  std::size_t caretUnits() const { return cursorUnits_; }
+
+  EngineOutput& output_;
+  std::optional<std::string> clientName_;
+  std::u16string surrounding_;
+  std::size_t cursorUnits_ = 0;
+  std::size_t anchorUnits_ = 0;
+  // The surrounding text came after the last insertion, so it may be read back.
+  bool surroundingCurrent_ = false;
+  std::u16string preedit_;
+  std::size_t preeditCursor_ = 0;  // UTF-16 units into the preedit
+  std::optional<Rect> caret_;
+  std::function<Rect(const Rect&)> caretMapping_;
+  bool secure_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/ibus/InputSessionHandler.h"
+
+namespace platform {
+
+class IBusInputClient;
+
+// What the server tells IBus about itself: the component and its one engine.
+struct InputMethodComponent {
+  // The connection name: the component's name and the bus name the program requests.
+  std::string connectionName;
+  std::string engineName;
+  std::string longName;
+  std::string description;
+  std::string language;
+  std::string icon;
+  std::string exec;
+  std::string setup;
+  std::string version;
+};
+
+// Our stand-in for the desktop's input-method server: the program's connection to the
+// user's ibus-daemon and the engine it serves every input context with. Runs on the GLib
+// main context (the one Qt's event loop dispatches). One handler per input context, kept by
+// the context's object path outside the engine object, which IBus destroys and recreates at
+// every engine switch.
+class InputMethodServer {
+ public:
+  enum class Failure {
+    noDaemon,               // no ibus-daemon reachable
+    invalidConnectionName,  // not a D-Bus well-known name
+    componentRefused,       // the daemon refused the component
+    nameTaken,              // another process serves the connection name
+  };
+  using HandlerFactory = std::function<std::unique_ptr<InputSessionHandler>(IBusInputClient&)>;
+  struct Options {
+    InputMethodComponent component;
+    // Register the component with the daemon ourselves (not started by the daemon).
+    bool registerComponent = true;
+    // Candidates go to IBus's lookup table, drawn by the desktop's panel (Wayland).
+    bool lookupTableCandidates = false;
+  };
+
+  static std::variant<std::unique_ptr<InputMethodServer>, Failure> start(Options options,
+                                                                         HandlerFactory factory);
+  ~InputMethodServer();
+  InputMethodServer(const InputMethodServer&) = delete;
+  InputMethodServer& operator=(const InputMethodServer&) = delete;
+
+  // Called once when the daemon goes away; the program then has nothing to serve.
+  void onDisconnected(std::function<void()> callback);
+  // Shows the focused session's menu again (after a change made elsewhere).
+  void refreshMenu();
+  bool lookupTableCandidates() const;
+  // The client name of the input context that has focus, if known.
+  std::optional<std::string> focusedClientName() const;
+
+  struct State;
+
+ private:
+  explicit InputMethodServer(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+const char* describe(InputMethodServer::Failure failure);
+
+}  // namespace platform

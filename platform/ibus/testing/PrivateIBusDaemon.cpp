@@ -1,0 +1,206 @@
+#include "PrivateIBusDaemon.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace platform::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits until `ready` says yes, up to `limit`.
+template <typename Ready>
+bool waitFor(Ready ready, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return ready();
+}
+
+constexpr const char* kSessionConfig =
+    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=@DIR@</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+}  // namespace
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+pid_t spawnProgram(const std::vector<std::string>& argv,
+                   const std::map<std::string, std::string>& environment,
+                   const std::filesystem::path& logFile) {
+  std::vector<std::string> envStrings;
+  for (const auto& [key, value] : environment) envStrings.push_back(key + "=" + value);
+  std::vector<char*> envp, args;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argCopy = argv;
+  for (auto& s : argCopy) args.push_back(s.data());
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                   0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+void stopProgram(pid_t pid, int graceMs) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                             std::chrono::milliseconds(graceMs));
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+}
+
+ProgramRun runProgram(const std::vector<std::string>& argv,
+                      const std::map<std::string, std::string>& environment, int limitMs) {
+  char pattern[] = "/tmp/tumarly-run-XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd >= 0) close(fd);
+  ProgramRun run;
+  const pid_t pid = spawnProgram(argv, environment, pattern);
+  int status = 0;
+  if (pid > 0 && waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                         std::chrono::milliseconds(limitMs))) {
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  } else if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  run.output = readFile(pattern);
+  std::filesystem::remove(pattern);
+  return run;
+}
+
+bool isRunning(pid_t pid) {
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
+}
+
+std::unique_ptr<PrivateIBusDaemon> PrivateIBusDaemon::start(const Options& options,
+                                                            std::string& error) {
+  std::unique_ptr<PrivateIBusDaemon> d(new PrivateIBusDaemon);
+  std::string pattern = (std::filesystem::temp_directory_path() / "tumarly-ibus-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    error = "no temporary folder";
+    return nullptr;
+  }
+  d->folder_ = pattern;
+  d->home_ = d->folder_ / "home";
+  for (const char* sub :
+       {"home/.config", "home/.cache", "home/.local/share", "run", "tmp", "components", "bus"})
+    std::filesystem::create_directories(d->folder_ / sub);
+  std::filesystem::permissions(d->folder_ / "run", std::filesystem::perms::owner_all);
+
+  std::string components = (d->folder_ / "components").string();
+  for (const auto& dir : options.componentDirs) components += ":" + dir.string();
+  const char* path = std::getenv("PATH");
+  d->environment_ = {
+      {"PATH", path ? path : "/usr/bin:/bin"},
+      {"HOME", d->home_.string()},
+      {"XDG_CONFIG_HOME", (d->home_ / ".config").string()},
+      {"XDG_CACHE_HOME", (d->home_ / ".cache").string()},
+      {"XDG_DATA_HOME", (d->home_ / ".local/share").string()},
+      {"XDG_RUNTIME_DIR", (d->folder_ / "run").string()},
+      {"TMPDIR", (d->folder_ / "tmp").string()},
+      {"IBUS_ADDRESS_FILE", (d->folder_ / "ibus-address").string()},
+      {"IBUS_COMPONENT_PATH", components},
+      {"GSETTINGS_BACKEND", "memory"},
+      {"NO_AT_BRIDGE", "1"},
+      {"QT_QPA_PLATFORM", "offscreen"},
+      {"LANG", "C.UTF-8"},
+  };
+  for (const auto& [key, value] : options.environment) d->environment_[key] = value;
+
+  std::string config = kSessionConfig;
+  config.replace(config.find("@DIR@"), 5, (d->folder_ / "bus").string());
+  std::ofstream(d->folder_ / "session.conf") << config;
+  d->dbus_ = spawnProgram({"dbus-daemon", "--config-file=" + (d->folder_ / "session.conf").string(),
+                           "--nofork", "--print-address=1"},
+                          d->environment_, d->folder_ / "dbus-address");
+  if (d->dbus_ < 0 ||
+      !waitFor(
+          [&] { return readFile(d->folder_ / "dbus-address").find('\n') != std::string::npos; },
+          5s)) {
+    error = "the private dbus-daemon did not start";
+    return nullptr;
+  }
+  const std::string dbusOut = readFile(d->folder_ / "dbus-address");
+  d->sessionBusAddress_ = dbusOut.substr(0, dbusOut.find('\n'));
+  d->environment_["DBUS_SESSION_BUS_ADDRESS"] = d->sessionBusAddress_;
+
+  d->ibus_ = spawnProgram(
+      {"ibus-daemon", "--panel=disable", "--emoji-extension=disable", "--config=disable",
+       "--cache=none", "--address=unix:path=" + (d->folder_ / "run/ibus").string()},
+      d->environment_, d->folder_ / "ibus-daemon.log");
+  const auto addressFile = d->folder_ / "ibus-address";
+  if (d->ibus_ < 0 || !waitFor(
+                          [&] {
+                            return readFile(addressFile).find("\nIBUS_ADDRESS=") !=
+                                       std::string::npos ||
+                                   readFile(addressFile).starts_with("IBUS_ADDRESS=");
+                          },
+                          10s)) {
+    error = "ibus-daemon did not start: " + d->log();
+    return nullptr;
+  }
+  std::istringstream lines(readFile(addressFile));
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("IBUS_ADDRESS=")) d->ibusAddress_ = line.substr(13);
+  d->environment_["IBUS_ADDRESS"] = d->ibusAddress_;
+  return d;
+}
+
+PrivateIBusDaemon::~PrivateIBusDaemon() {
+  stopProgram(ibus_);
+  stopProgram(dbus_);
+  // TUMARLY_TEST_KEEP keeps the folder with the daemon's and the engine's log.
+  std::error_code ignored;
+  if (!std::getenv("TUMARLY_TEST_KEEP")) std::filesystem::remove_all(folder_, ignored);
+}
+
+void PrivateIBusDaemon::enterEnvironment() const {
+  for (const char* key : {"IBUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_CONFIG_HOME",
+                          "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+    setenv(key, environment_.at(key).c_str(), 1);
+}
+
+std::string PrivateIBusDaemon::log() const { return readFile(folder_ / "ibus-daemon.log"); }
+
+}  // namespace platform::testing
