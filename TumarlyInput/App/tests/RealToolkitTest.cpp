@@ -9,6 +9,7 @@
 
 #include "IBusTestClient.h"
 #include "PrivateIBusDaemon.h"
+#include "PrivateXServer.h"
 
 namespace {
 
@@ -27,18 +28,9 @@ class RealToolkit : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tumarly-x-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = new fs::path(pattern);
-    xvfb_ =
-        spawnProgram({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-                     {{"PATH", "/usr/bin:/bin"}}, *folder_ / "xvfb.log");
-    std::string display;
-    for (int i = 0; i < 250 && display.empty(); ++i) {
-      std::this_thread::sleep_for(20ms);
-      std::istringstream lines(readFile(*folder_ / "xvfb.log"));
-      for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
-          display = ":" + line;
-    }
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << readFile(*folder_ / "xvfb.log");
+    xserver_ = new tumarly::testing::PrivateXServer;
+    const std::string display = xserver_->display();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
     std::string error;
     daemon_ =
         PrivateIBusDaemon::start(
@@ -57,7 +49,7 @@ class RealToolkit : public ::testing::Test {
   static void TearDownTestSuite() {
     delete selector_;
     delete daemon_;
-    stopProgram(xvfb_);
+    delete xserver_;
     fs::remove_all(*folder_);
     delete folder_;
   }
@@ -102,7 +94,7 @@ class RealToolkit : public ::testing::Test {
   }
 
   static inline fs::path* folder_ = nullptr;
-  static inline pid_t xvfb_ = -1;
+  static inline tumarly::testing::PrivateXServer* xserver_ = nullptr;
   static inline PrivateIBusDaemon* daemon_ = nullptr;
   static inline IBusTestClient* selector_ = nullptr;
   static inline int fields_ = 0;
