@@ -3,10 +3,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Candidates/DesktopCandidates.h"
@@ -60,6 +62,19 @@ platform::Rect logicalCaret(const platform::Rect& device) {
   const QRect r = CandidatePanel::anchorFromRootWindow(
       QRectF(device.x, device.y, device.width, device.height).toAlignedRect());
   return {double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+}
+
+// The program as one word of a command line: the daemon and the desktop's settings split
+// the component's command lines as a shell does.
+std::string commandWord(const std::string& path) {
+  const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("/._-+,:@%=").find(c) != std::string_view::npos;
+  });
+  if (plain) return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 // What a later start asked of the running program: until the windows exist there is
@@ -134,7 +149,7 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
     return server ? server->focusedClientName() : std::nullopt;
   };
 
-  const std::string program = std::filesystem::canonical("/proc/self/exe").string();
+  const std::string program = commandWord(std::filesystem::canonical("/proc/self/exe").string());
   platform::InputMethodServer::Options options;
   options.registerComponent = !contains(arguments, kStartedByIBusArgument);
   options.lookupTableCandidates = services.lookupTableCandidates;

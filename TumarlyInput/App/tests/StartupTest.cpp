@@ -41,8 +41,8 @@ struct StartupTest : ::testing::Test {
   void TearDown() override { fs::remove_all(folder); }
 
   // A bundle tree of our own: the program and an Info.json with this text.
-  std::string bundleWith(const std::string& info) {
-    const fs::path root = folder / ("bundle" + std::to_string(++bundles));
+  std::string bundleWith(const std::string& info, const std::string& name = "bundle") {
+    const fs::path root = folder / (name + std::to_string(++bundles));
     fs::create_directories(root / "bin");
     fs::create_directories(root / "share/tumarly");
     fs::copy_file(TUMARLY_PROGRAM, root / "bin/TumarlyInput");
@@ -115,6 +115,40 @@ TEST_F(StartupTest, RegistersItselfAndALaterStartHandsOver) {
   EXPECT_TRUE(platform::testing::isRunning(first)) << "the first one still serves";
   client->type("qazaq ");
   EXPECT_EQ(client->text(), "қазақ қазақ ");
+  platform::testing::stopProgram(first);
+}
+
+// The daemon and the desktop's settings split the engine's command lines as a shell would:
+// a program in a folder whose name has spaces and quotes must still be the one they run.
+TEST_F(StartupTest, TheEnginesCommandLinesNameTheProgramWhereverItLies) {
+  std::string error;
+  auto daemon = PrivateIBusDaemon::start({}, error);
+  ASSERT_NE(daemon, nullptr) << error;
+  daemon->enterEnvironment();
+  const std::string program = fs::canonical(bundleWith(
+      R"({"BundleIdentifier": "kz.tumarly.inputmethod", "InputMethodConnectionName": "kz.tumarly.inputmethod_Connection"})",
+      "my 'odd' bundle"));
+  const pid_t first =
+      platform::testing::spawnProgram({program}, daemon->environment(), folder / "odd.log");
+  auto client = IBusTestClient::connect(daemon->ibusAddress(), "gtk3-im:gedit", error);
+  ASSERT_NE(client, nullptr) << error;
+  ASSERT_TRUE(client->selectEngine("tumarly", 30s))
+      << platform::testing::readFile(folder / "odd.log");
+
+  IBusBus* bus = ibus_bus_new();
+  ASSERT_TRUE(ibus_bus_is_connected(bus));
+  IBusEngineDesc* engine = ibus_bus_get_global_engine(bus);
+  ASSERT_NE(engine, nullptr);
+  gint argc = 0;
+  gchar** argv = nullptr;
+  ASSERT_TRUE(g_shell_parse_argv(ibus_engine_desc_get_setup(engine), &argc, &argv, nullptr))
+      << ibus_engine_desc_get_setup(engine);
+  ASSERT_EQ(argc, 2) << ibus_engine_desc_get_setup(engine);
+  EXPECT_EQ(argv[0], program);
+  EXPECT_STREQ(argv[1], "--settings");
+  g_strfreev(argv);
+  g_object_unref(engine);
+  g_object_unref(bus);
   platform::testing::stopProgram(first);
 }
 
