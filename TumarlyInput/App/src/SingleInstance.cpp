@@ -23,7 +23,11 @@ constexpr guint32 kAlreadyOwner = 4;
 GVariant* argumentsVariant(const std::vector<std::string>& arguments) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
-  for (const auto& argument : arguments) g_variant_builder_add(&builder, "s", argument.c_str());
+  // D-Bus carries only UTF-8; the running program looks for nothing else.
+  for (const auto& argument : arguments) {
+    if (g_utf8_validate(argument.data(), static_cast<gssize>(argument.size()), nullptr))
+      g_variant_builder_add(&builder, "s", argument.c_str());
+  }
   return g_variant_builder_end(&builder);
 }
 

@@ -107,7 +107,8 @@ TEST_F(StartupTest, RegistersItselfAndALaterStartHandsOver) {
   client->type("qazaq ");
   EXPECT_EQ(client->text(), "қазақ ");
 
-  for (const char* argument : {"--settings", "--feedback", "--ibus"}) {
+  // The last is not UTF-8, which the session bus cannot carry.
+  for (const char* argument : {"--settings", "--feedback", "--ibus", "--settings=\xff"}) {
     const auto second = runProgram({TUMARLY_PROGRAM, argument}, daemon->environment(), 10000);
     EXPECT_EQ(second.status, 0) << argument << ": handed over and ended";
     EXPECT_EQ(second.output, "") << argument;
