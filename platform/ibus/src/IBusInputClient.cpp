@@ -104,6 +104,12 @@ void IBusInputClient::focusIn(std::optional<std::string> clientName) {
   output_.requestSurroundingText();
 }
 
+void IBusInputClient::focusOut() {
+  surrounding_.clear();
+  cursorUnits_ = anchorUnits_ = 0;
+  surroundingCurrent_ = false;
+}
+
 void IBusInputClient::setSecureInput(bool on) {
   secure_ = on;
   if (!secure_) return;

@@ -182,6 +182,7 @@ struct InputMethodServer::State {
     s.client.preeditDropped();
     s.keysDown.clear();
     s.handler->deactivate();
+    s.client.focusOut();
   }
 
   void showMenu(Session& s) {

@@ -245,6 +245,17 @@ TEST_F(InputMethodServerTest, TextReadBackFollowsTheClientsRewrite) {
   EXPECT_EQ(ic.text({0, 6}), u"Qazaq ") << "the read-back is the client's text, not ours";
 }
 
+TEST_F(InputMethodServerTest, AFieldsTextIsNotKeptOnceItLosesFocus) {
+  auto c = client("gtk3-im:test-editor");
+  ASSERT_TRUE(c);
+  c->type("qazaq ");
+  c->run(50ms);
+  IBusInputClient& ic = lastHandler().client;
+  ASSERT_EQ(ic.text({0, 6}), u"qazaq ");
+  c->focusOut();
+  EXPECT_EQ(ic.text({0, 6}), std::nullopt) << "the text of a field the user has left";
+}
+
 TEST_F(InputMethodServerTest, SessionsAreKeptPerInputContext) {
   auto first = client("gtk3-im:first");
   auto second = client("QIBusInputContext");

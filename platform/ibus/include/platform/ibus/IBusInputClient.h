@@ -35,6 +35,8 @@ class IBusInputClient final : public InputClient {
 
   // What the engine learns of the context.
   void focusIn(std::optional<std::string> clientName);
+  // The context lost focus: nothing of its text is kept.
+  void focusOut();
   void setSurroundingText(std::u16string text, std::size_t cursorCodePoints,
                           std::size_t anchorCodePoints);
   void setCursorLocation(std::optional<Rect> caret) { caret_ = caret; }
