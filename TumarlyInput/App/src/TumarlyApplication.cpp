@@ -111,7 +111,8 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
                 TumarlyApplication::kServerFailureMessage);
   }
 
-  platform::DefaultsStore defaults = platform::DefaultsStore::forIdentifier(*identifier);
+  // The bundle named an identifier, so the standard store exists; the candidate service shares it.
+  platform::DefaultsStore& defaults = *platform::DefaultsStore::standard();
   InputMenuActions menu(defaults);
 
   // Once per user session.

@@ -102,10 +102,9 @@ DesktopCandidates* DesktopCandidates::native() {
   static const std::unique_ptr<DesktopCandidates> instance =
       []() -> std::unique_ptr<DesktopCandidates> {
     // Outside a bundle there is nothing to load, and no store file is made for nothing.
-    if (!platform::Bundle::main()) return nullptr;
-    static platform::DefaultsStore standard =
-        platform::DefaultsStore::forIdentifier(bundleIdentifier());
-    return bundled(&standard).candidates;
+    platform::DefaultsStore* standard = platform::DefaultsStore::standard();
+    if (standard == nullptr) return nullptr;
+    return bundled(standard).candidates;
   }();
   return instance.get();
 }

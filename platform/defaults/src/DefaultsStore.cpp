@@ -12,6 +12,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/Bundle.h"
+#include "platform/BundleIdentifiers.h"
 #include "platform/Journal.h"
 
 namespace platform {
@@ -480,6 +482,17 @@ fs::path DefaultsStore::fileFor(std::string_view identifier) {
 
 DefaultsStore DefaultsStore::forIdentifier(std::string_view identifier) {
   return DefaultsStore(fileFor(identifier), std::string(identifier));
+}
+
+DefaultsStore* DefaultsStore::standard() {
+  static const std::unique_ptr<DefaultsStore> store = []() -> std::unique_ptr<DefaultsStore> {
+    // Outside a bundle nothing is stored, and no file is made for nothing.
+    const std::optional<Bundle>& bundle = Bundle::main();
+    if (!bundle) return nullptr;
+    const std::string identifier = bundle->identifier().value_or(kBundleIdentifier);
+    return std::make_unique<DefaultsStore>(forIdentifier(identifier));
+  }();
+  return store.get();
 }
 
 DefaultsStore::DefaultsStore(const fs::path& file, std::string subsystem)

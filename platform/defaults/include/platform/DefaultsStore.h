@@ -70,6 +70,10 @@ class DefaultsStore {
 
   // Opens (or creates, mode 0600 in a folder of mode 0700) the store of an identifier.
   static DefaultsStore forIdentifier(std::string_view identifier);
+  // The process's one store for the main bundle's identifier (the build's identifier when the
+  // bundle names none), opened on first use; null outside a bundle. Every reader in the program
+  // shares it, so one cache serves them all.
+  static DefaultsStore* standard();
   // Opens a store at an explicit file; `subsystem` names it in the journal.
   explicit DefaultsStore(const std::filesystem::path& file, std::string subsystem = "tumarly");
   // A store held in memory only, for tests and previews.
