@@ -1,9 +1,18 @@
 // The sherpa-onnx offline recognizer behind dybys::Engine.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "Engine.h"
 #include "SherpaApi.h"
+#include "TokenBytes.h"
 #include "Wipe.h"
 
 namespace dybys {
@@ -42,7 +51,7 @@ class Sherpa final : public Engine {
     const sherpa::RecognizerResult* result = api_.GetOfflineStreamResult(stream);
     if (result == nullptr) throw std::runtime_error("Result unavailable");
     Transcript transcript;
-    if (result->text != nullptr) transcript.text = result->text;
+    if (result->text != nullptr) transcript.text = RestoreTokenBytes(result->text);
     // The runtime's copies of the text are its own allocations; wipe them before it frees
     // them, like every text of ours.
     for (const char* text : {result->text, result->json}) {
@@ -59,6 +68,60 @@ class Sherpa final : public Engine {
   const sherpa::Recognizer* recognizer_;
 };
 
+// The whole file at `path` (the verified tokens file, by its descriptor's name).
+std::optional<std::string> ReadAll(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char block[65536];
+  while (true) {
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      close(fd);
+      if (got < 0) return std::nullopt;
+      return bytes;
+    }
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+}
+
+// The derived tokens file (TokenBytes.h) in memory, open while the recognizer reads it.
+class DerivedTokensFile {
+ public:
+  explicit DerivedTokensFile(const std::string& verified) {
+    const std::optional<std::string> tokens = ReadAll(verified);
+    const std::optional<std::string> derived = tokens ? DeriveTokens(*tokens) : std::nullopt;
+    if (!derived) return;
+    fd_ = memfd_create("tumarly-tokens", MFD_CLOEXEC);
+    if (fd_ < 0) return;
+    std::string_view rest = *derived;
+    while (!rest.empty()) {
+      const ssize_t put = write(fd_, rest.data(), rest.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        close(fd_);
+        fd_ = -1;
+        return;
+      }
+      rest.remove_prefix(static_cast<std::size_t>(put));
+    }
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  ~DerivedTokensFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  DerivedTokensFile(const DerivedTokensFile&) = delete;
+  DerivedTokensFile& operator=(const DerivedTokensFile&) = delete;
+
+  // Empty when the file could not be read or derived.
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
 }  // namespace
 
 std::unique_ptr<Engine> MakeSherpa(const Config& config) {
@@ -70,7 +133,9 @@ std::unique_ptr<Engine> MakeSherpa(const Config& config) {
   record.whisperLanguage = "kk";
   record.whisperTask = "transcribe";
   record.whisperTailPaddings = kDefaultTailPaddings;
-  record.tokens = config.thirdPath.c_str();
+  const DerivedTokensFile tokens(config.thirdPath);
+  if (tokens.path().empty()) throw std::runtime_error("Model unavailable");
+  record.tokens = tokens.path().c_str();
   record.numThreads = config.threads;
   record.provider = "cpu";
   record.decodingMethod = "greedy_search";

@@ -63,14 +63,18 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::optional<int> QuietStandardStreams() {
   // Taken first: with standard output closed, /dev/null would open in its place and the
-  // transcript would vanish into it.
-  const int output = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  if (output < 0) return std::nullopt;
+  // transcript would vanish into it. A closed standard output is remembered as -1: the
+  // recording is still read and told by its own status, and only the transcript's write fails.
+  int output = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (output < 0) {
+    if (errno != EBADF) return std::nullopt;
+    output = -1;
+  }
   const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
   const bool quiet = sink >= 0 && dup2(sink, STDERR_FILENO) >= 0 && dup2(sink, STDOUT_FILENO) >= 0;
   if (sink > STDERR_FILENO) close(sink);
   if (!quiet) {
-    close(output);
+    if (output >= 0) close(output);
     return std::nullopt;
   }
   return output;

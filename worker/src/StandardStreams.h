@@ -26,7 +26,8 @@ bool WriteAll(int fd, std::string_view bytes);
 
 // Points standard error and standard output at /dev/null, so that nothing a library prints can
 // reach the caller, and answers a private descriptor of the original standard output for the
-// transcript. None when that cannot be arranged.
+// transcript, or -1 when standard output was not open (writing the transcript then fails). None
+// when that cannot be arranged.
 std::optional<int> QuietStandardStreams();
 
 }  // namespace dictation

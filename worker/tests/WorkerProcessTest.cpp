@@ -44,6 +44,7 @@ class WorkerProcess : public testing::Test {
     Pack("pack", TUMARLY_FIXTURE_DIR, true);
     Pack("pack-without-gate", TUMARLY_FIXTURE_DIR, false);
     Pack("long-pack", TUMARLY_LONG_FIXTURE_DIR, true);
+    Pack("split-pack", TUMARLY_SPLIT_FIXTURE_DIR, true);
     speech_ = new Samples(Speak("Сәлеметсіз бе, бүгін ауа райы өте жақсы, біз саябаққа барамыз."));
   }
 
@@ -171,6 +172,15 @@ TEST_F(WorkerProcess, JoinsTheWordsRepeatedAcrossAForcedCutOnce) {
   EXPECT_EQ(alone.out, kFixtureText);
 }
 
+TEST_F(WorkerProcess, KeepsALetterSplitAcrossTokens) {
+  // A real Whisper vocabulary splits "ә" into byte tokens: "с\xD3" then "\x99лем әлем".
+  const ProcessOutcome outcome =
+      RunProcess(TUMARLY_SPLIT_FIXTURE_WORKER, {PackPath("split-pack")}, SampleBytes(Speech()));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "сәлем әлем") << "not \"слем әлем\"";
+  EXPECT_EQ(outcome.err, "");
+}
+
 TEST_F(WorkerProcess, RefusesATranscriptPastItsLimit) {
   // Each part of the long pack reads about 40,000 bytes: one part fits, two do not.
   const ProcessOutcome one =
@@ -194,25 +204,38 @@ TEST_F(WorkerProcess, EndsWithStatus7WhenTheTranscriptCannotBeWritten) {
   EXPECT_EQ(outcome.err, "");
 }
 
-TEST_F(WorkerProcess, EndsWithStatus7WithoutAStandardOutput) {
-  int in[2];
-  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_addclose(&actions, 1);
-  const std::string pack = PackPath("pack");
-  char* argv[] = {const_cast<char*>(TUMARLY_FIXTURE_WORKER), const_cast<char*>(pack.c_str()),
-                  nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  dictation::WriteAll(in[1], SampleBytes(Speech()));
-  close(in[1]);
-  int wait = 0;
-  waitpid(pid, &wait, 0);
-  EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 7) << "a transcript nobody can read";
+TEST_F(WorkerProcess, EndsWithStatus7WithoutAStandardOutputOnlyWhenItHasATranscript) {
+  const struct {
+    std::string pack;
+    Samples recording;
+    int status;
+    const char* why;
+  } rows[] = {
+      {PackPath("pack"), Speech(), 7, "a transcript nobody can read"},
+      {PackPath("pack"), {}, 6, "an empty recording is told as such"},
+      {PackPath("pack"), Samples(10 * kRate, 0.0f), 6, "digital silence holds no speech"},
+      {PackPath("missing"), Speech(), 2, "a missing pack is told as such"},
+  };
+  for (const auto& row : rows) {
+    int in[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addclose(&actions, 1);
+    char* argv[] = {const_cast<char*>(TUMARLY_FIXTURE_WORKER), const_cast<char*>(row.pack.c_str()),
+                    nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    dictation::WriteAll(in[1], SampleBytes(row.recording));
+    close(in[1]);
+    int wait = 0;
+    waitpid(pid, &wait, 0);
+    EXPECT_TRUE(WIFEXITED(wait)) << row.why;
+    EXPECT_EQ(WEXITSTATUS(wait), row.status) << row.why;
+  }
 }
 
 TEST_F(WorkerProcess, RefusesOtherArgumentCountsWithoutReadingInput) {
