@@ -1,5 +1,7 @@
 #include "TumarlyApplication.h"
 
+#include <xcb/xcb.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <algorithm>
@@ -33,6 +35,21 @@ constexpr const char* kFeedbackArgument = "--feedback";
 constexpr const char* kSettingsArgument = "--settings";
 // Given by the component's command line: the daemon started us and knows the component.
 constexpr const char* kStartedByIBusArgument = "--ibus";
+constexpr const char* kHelpArgument = "--help";
+constexpr const char* kUsage =
+    "Usage: TumarlyInput [--settings] [--feedback]\n"
+    "The Tumarly input method: Kazakh in the Arabic-based, Cyrillic and Latin scripts, for\n"
+    "every program that types through IBus. It runs once per session; a later start hands its\n"
+    "arguments to the running one.\n"
+    "\n"
+    "  --settings  open the settings window\n"
+    "  --feedback  open the problem-report window\n"
+    "  --ibus      the program was started by ibus-daemon from its component\n"
+    "  --help      print this help\n"
+    "\n"
+    "It needs a D-Bus session bus and a running ibus-daemon (ibus-daemon --daemonize --xim);\n"
+    "then choose it with: ibus engine tumarly\n";
+
 constexpr const char* kEngineName = "tumarly";
 constexpr const char* kComponentIcon = "Images/TumarlyCandidateIcon.svg";
 
@@ -40,9 +57,20 @@ bool contains(const std::vector<std::string>& arguments, const char* argument) {
   return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
 }
 
-int fail(int status, const char* message) {
+int fail(int status, const char* message, const std::vector<std::string>& causes = {}) {
   std::cerr << message << '\n';
+  for (const std::string& cause : causes) std::cerr << cause << '\n';
   return status;
+}
+
+// An X display named by DISPLAY that cannot be reached would end Qt's start-up with an abort.
+bool displayReachable() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return true;
+  xcb_connection_t* connection = xcb_connect(display, nullptr);
+  const bool reached = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return reached;
 }
 
 bool nonEmpty(const char* name) {
@@ -90,9 +118,14 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   const auto identifier = bundle ? bundle->identifier() : std::nullopt;
   const auto connectionName = bundle ? bundle->connectionName() : std::nullopt;
   if (!identifier || !connectionName)
-    return fail(TumarlyApplication::kServerFailureStatus,
-                TumarlyApplication::kServerFailureMessage);
+    return fail(TumarlyApplication::kServerFailureStatus, TumarlyApplication::kServerFailureMessage,
+                {TumarlyApplication::kNoBundleCause});
   const platform::Journal journal(*identifier, "startup");
+  if (!displayReachable()) {
+    journal.error("the display cannot be opened");
+    return fail(TumarlyApplication::kServerFailureStatus, TumarlyApplication::kServerFailureMessage,
+                {TumarlyApplication::kNoDisplayCause});
+  }
 
   // An engine started by a daemon with no display still serves its clients.
   if (!nonEmpty("DISPLAY") && !nonEmpty("WAYLAND_DISPLAY") && !nonEmpty("QT_QPA_PLATFORM"))
@@ -123,8 +156,8 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   if (outcome == SingleInstance::Outcome::handedOff) return 0;
   if (outcome == SingleInstance::Outcome::noAnswer) {
     journal.error("another TumarlyInput owns the session but does not answer");
-    return fail(TumarlyApplication::kServerFailureStatus,
-                TumarlyApplication::kServerFailureMessage);
+    return fail(TumarlyApplication::kServerFailureStatus, TumarlyApplication::kServerFailureMessage,
+                {TumarlyApplication::kNoAnswerCause});
   }
   if (outcome == SingleInstance::Outcome::noBus)
     journal.notice("no session bus: running without the single-instance check");
@@ -173,8 +206,18 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   if (auto* failure = std::get_if<platform::InputMethodServer::Failure>(&started)) {
     journal.error(std::string("the input method server did not start: ") +
                   platform::describe(*failure));
-    return fail(TumarlyApplication::kServerFailureStatus,
-                TumarlyApplication::kServerFailureMessage);
+    std::vector<std::string> causes;
+    if (*failure == platform::InputMethodServer::Failure::noDaemon) {
+      if (outcome == SingleInstance::Outcome::noBus)
+        causes.push_back(TumarlyApplication::kNoSessionBusCause);
+      causes.push_back(TumarlyApplication::kNoDaemonCause);
+    } else {
+      std::string cause = platform::describe(*failure);
+      cause[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cause[0])));
+      causes.push_back(cause + ".");
+    }
+    return fail(TumarlyApplication::kServerFailureStatus, TumarlyApplication::kServerFailureMessage,
+                causes);
   }
   auto server = std::get<std::unique_ptr<platform::InputMethodServer>>(std::move(started));
 
@@ -194,6 +237,10 @@ int TumarlyApplication::main(int argc, char** argv) {
   // 2. Before anything else.
   if (contains(arguments, kPreviewArgument) && !InputMethodRuntime::isPreview())
     return fail(kPreviewRefusedStatus, kPreviewRefusedMessage);
+  if (contains(arguments, kHelpArgument)) {
+    std::cout << kUsage;
+    return 0;
+  }
   // 3., 6. The preview shows the settings window only and ends when it closes; until that
   // window exists there is nothing to show.
   if (InputMethodRuntime::isPreview()) return 0;

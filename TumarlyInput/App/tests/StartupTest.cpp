@@ -1,6 +1,7 @@
 // TumarlyInput's start-up as a user meets it: exit statuses, messages, one process a session.
 #include <gtest/gtest.h>
 #include <ibus.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,13 @@ using platform::testing::runProgram;
 
 const std::string kServerFailure = std::string(TumarlyApplication::kServerFailureMessage) + "\n";
 const std::string kPreviewRefused = std::string(TumarlyApplication::kPreviewRefusedMessage) + "\n";
+
+// The failure's line, then a line for each cause with what to do about it.
+std::string serverFailure(std::initializer_list<const char*> causes) {
+  std::string text = kServerFailure;
+  for (const char* cause : causes) text += std::string(cause) + "\n";
+  return text;
+}
 
 // A home and no IBus or session bus to reach.
 struct StartupTest : ::testing::Test {
@@ -76,10 +84,22 @@ TEST_F(StartupTest, ExitStatusesAndMessages) {
        2,
        kPreviewRefused,
        "--preview anywhere among the arguments"},
-      {{TUMARLY_PROGRAM}, 1, kServerFailure, "no ibus-daemon to reach"},
-      {{numberName}, 1, kServerFailure, "the connection name is a number"},
-      {{noIdentifier}, 1, kServerFailure, "the bundle has no identifier"},
-      {{badName}, 1, kServerFailure, "the connection name is not a bus name"},
+      {{TUMARLY_PROGRAM},
+       1,
+       serverFailure({TumarlyApplication::kNoSessionBusCause, TumarlyApplication::kNoDaemonCause}),
+       "no session bus and no ibus-daemon to reach"},
+      {{numberName},
+       1,
+       serverFailure({TumarlyApplication::kNoBundleCause}),
+       "the connection name is a number"},
+      {{noIdentifier},
+       1,
+       serverFailure({TumarlyApplication::kNoBundleCause}),
+       "the bundle has no identifier"},
+      {{badName},
+       1,
+       serverFailure({"The connection name is not a bus name."}),
+       "the connection name is not a bus name"},
       {{TUMARLY_PREVIEW_PROGRAM, "--feedback"},
        0,
        "",
@@ -91,6 +111,31 @@ TEST_F(StartupTest, ExitStatusesAndMessages) {
     EXPECT_EQ(run.status, row.status) << row.why;
     EXPECT_EQ(run.output, row.output) << row.why;
   }
+}
+
+TEST_F(StartupTest, SaysWhatIsMissingAndPrintsItsUsage) {
+  const auto help = runProgram({TUMARLY_PROGRAM, "--help"}, environment);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.output.starts_with("Usage: TumarlyInput")) << help.output;
+  EXPECT_NE(help.output.find("ibus engine tumarly"), std::string::npos) << "what to run next";
+
+  auto noDisplay = environment;
+  noDisplay["DISPLAY"] = ":" + std::to_string(60000 + getpid() % 5000);
+  noDisplay.erase("QT_QPA_PLATFORM");
+  const auto run = runProgram({TUMARLY_PROGRAM}, noDisplay);
+  EXPECT_EQ(run.status, 1) << "not an abort inside the toolkit";
+  EXPECT_EQ(run.output, serverFailure({TumarlyApplication::kNoDisplayCause}));
+
+  // A session bus of the test's own, and no ibus-daemon on it.
+  std::string error;
+  auto daemon = PrivateIBusDaemon::start({}, error);
+  ASSERT_NE(daemon, nullptr) << error;
+  auto withBus = environment;
+  withBus["DBUS_SESSION_BUS_ADDRESS"] = daemon->sessionBusAddress();
+  const auto noDaemon = runProgram({TUMARLY_PROGRAM}, withBus);
+  EXPECT_EQ(noDaemon.status, 1);
+  EXPECT_EQ(noDaemon.output, serverFailure({TumarlyApplication::kNoDaemonCause}))
+      << "the bus answers: only the daemon is missing";
 }
 
 TEST_F(StartupTest, RegistersItselfAndALaterStartHandsOver) {
