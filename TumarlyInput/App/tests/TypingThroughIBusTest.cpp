@@ -206,6 +206,47 @@ TEST_F(TypingThroughIBus, AWordTheClientShowsIsLearnedAndARewrittenOneIsNot) {
   }
 }
 
+TEST_F(TypingThroughIBus, TheDesktopsBridgeLearnsInFreeFormFieldsAndPrivateFieldsNever) {
+  const struct {
+    const char* client;
+    guint purpose;
+    guint hints;
+    const char* code;
+    bool learned;
+    const char* why;
+  } rows[] = {
+      {"gnome-shell", IBUS_INPUT_PURPOSE_FREE_FORM, 0, "qzqa", true,
+       "GNOME under Wayland names every program so: a free-form field learns"},
+      {"gnome-shell", IBUS_INPUT_PURPOSE_TERMINAL, 0, "qzqe", false, "not a terminal"},
+      {"gnome-shell", IBUS_INPUT_PURPOSE_URL, 0, "qzqi", false, "not an address bar"},
+      {"gnome-shell", IBUS_INPUT_PURPOSE_EMAIL, 0, "qzqo", false, "not an email field"},
+      {"gnome-shell", IBUS_INPUT_PURPOSE_FREE_FORM, IBUS_INPUT_HINT_PRIVATE, "qzqu", false,
+       "not with the private hint"},
+      {"gtk3-im:gedit", IBUS_INPUT_PURPOSE_FREE_FORM, IBUS_INPUT_HINT_PRIVATE, "qzqy", false,
+       "the private hint keeps even an editor from learning"},
+      {"gtk3-im:gedit", IBUS_INPUT_PURPOSE_FREE_FORM, 0, "qzqyq", true,
+       "a field without it learns again"},
+  };
+  // The first word after start waits for the word lists; it is not what is measured here.
+  if (auto first = client()) {
+    first->type("qaz ");
+    first->run(kSettle);
+  }
+  for (const auto& row : rows) {
+    auto c = client(row.client);
+    ASSERT_TRUE(c);
+    choose(*c, "script.1");
+    c->setContentType(row.purpose, row.hints);
+    c->type(row.code);
+    EXPECT_TRUE(c->preeditVisible()) << "typing composes as anywhere: " << row.why;
+    c->type(" ");
+    c->run(kSettle);
+    const std::string stored = this->stored(tumarly::kTypedWordsKey).value_or("");
+    EXPECT_EQ(stored.find(std::string("\t") + row.code + "\t") != std::string::npos, row.learned)
+        << row.why;
+  }
+}
+
 TEST_F(TypingThroughIBus, KeysPassWhenTheyAreNotTheEnginesToTake) {
   auto c = client();
   ASSERT_TRUE(c);
@@ -257,6 +298,20 @@ TEST_F(TypingThroughIBusOnWayland, AClickOnTheDesktopsPanelCommitsThatCandidate)
   EXPECT_EQ(c->text(), third + " ");
   EXPECT_FALSE(c->lookupTableVisible());
   EXPECT_FALSE(c->preeditVisible());
+}
+
+TEST_F(TypingThroughIBusOnWayland, APrivateFieldStillShowsCandidates) {
+  auto c = client();
+  ASSERT_TRUE(c);
+  choose(*c, "script.1");
+  c->setContentType(IBUS_INPUT_PURPOSE_FREE_FORM, IBUS_INPUT_HINT_PRIVATE);
+  c->type("qazaq");
+  c->run(kSettle);
+  EXPECT_TRUE(c->lookupTableVisible()) << "nothing is kept, but the candidates show";
+  EXPECT_FALSE(c->candidates().empty());
+  c->key(IBUS_KEY_Escape, 1);
+  c->key(IBUS_KEY_Escape, 1);
+  c->setContentType(IBUS_INPUT_PURPOSE_FREE_FORM);
 }
 
 TEST_F(TypingThroughIBusOnWayland, EscapeHidesTheTableThenTheComposition) {

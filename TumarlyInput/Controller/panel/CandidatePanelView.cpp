@@ -1,7 +1,9 @@
 #include "Controller/CandidatePanelView.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 
 #include "Appearance/CandidateTypeface.h"
 #include "Panel/CandidatePanel.h"
@@ -58,6 +60,12 @@ bool CandidatePanelView::horizontal() const { return panel_->horizontal(); }
 
 std::size_t CandidatePanelView::count() const {
   return static_cast<std::size_t>(panel_->candidateCount());
+}
+
+double CandidatePanelView::lineHeight(std::uint32_t id) const {
+  CandidateTypeface typeface;
+  typeface.id = id;
+  return std::ceil(QFontMetricsF(typeface.wordFont()).height());
 }
 
 std::vector<platform::Screen> desktopScreens() {

@@ -30,8 +30,9 @@ std::size_t lastCharacterStart(std::u16string_view text) {
 }  // namespace
 
 bool TumarlyInputController::State::allowsLocalMetrics(const platform::InputClient& c) const {
-  if (c.secureInput()) return false;
+  if (c.secureInput() || c.privateInput()) return false;
   const std::optional<std::string> name = c.bundleIdentifier();
+  if (isDesktopTextInputBridge(name)) return c.freeFormInput();
   return (name && learningClients().contains(*name)) || usesChromiumComposition(name);
 }
 
@@ -107,6 +108,14 @@ void TumarlyInputController::State::presentCandidates(const SharedSuggestions& l
   std::optional<platform::Rect> caret;
   if (view->followsCaret()) {
     caret = c.lineRect(composition->markedRange->location + lastCharacterStart(composition->text));
+  }
+  // X input method clients report the caret as a point (ibus-x11 gives over-the-spot clients
+  // a rectangle of height 0): it is the baseline of a line in the panel's font.
+  if (caret && !(caret->height > 0)) {
+    const double line =
+        view->lineHeight(freshPreferences().candidateTypeface(preferences.script).id);
+    caret->y -= line;
+    caret->height = line;
   }
   // 5.
   if (list != suggestions) return;
@@ -204,6 +213,7 @@ bool TumarlyInputController::State::commitCandidate(std::size_t index, platform:
   // 5. Where the word goes is taken before the composition is forgotten.
   const SharedSuggestions list = suggestions;
   const std::size_t location = composition->markedRange->location;
+  const bool whole = !compositionIsFragment;
   std::u16string inserted = text_core::Utf8ToUtf16(list->words()[index]).value_or(u"");
   inserted += u' ';
   const EditingScope scope(editing);
@@ -215,7 +225,7 @@ bool TumarlyInputController::State::commitCandidate(std::size_t index, platform:
   count(c, index == 0 ? TypingEvent::firstSelected : TypingEvent::otherSelected);
   count(c, method);
   // 7.
-  if (dictionary != nullptr && preferences.localLearning && fresh.localLearning &&
+  if (whole && dictionary != nullptr && preferences.localLearning && fresh.localLearning &&
       allowsLocalMetrics(c)) {
     const NewWordThreshold threshold = preferences.newWordThreshold;
     verifyLearningCommit(std::move(inserted), location, c,

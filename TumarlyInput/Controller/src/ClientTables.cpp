@@ -41,6 +41,10 @@ constexpr std::string_view kChromiumPrograms[] = {
     "code",           "codium",           "electron",
 };
 
+// The name IBus gives every client on GNOME under Wayland: the desktop's own text-input
+// bridge, behind which any program may stand.
+constexpr std::string_view kDesktopBridge = "gnome-shell";
+
 std::string named(std::string_view toolkit, std::string_view program) {
   return std::string(toolkit) + std::string(program);
 }
@@ -71,6 +75,10 @@ const std::map<std::string, std::string, std::less<>>& chromiumInputClients() {
     return names;
   }();
   return clients;
+}
+
+bool isDesktopTextInputBridge(const std::optional<std::string>& bundleIdentifier) {
+  return bundleIdentifier == kDesktopBridge;
 }
 
 bool usesChromiumComposition(const std::optional<std::string>& bundleIdentifier) {

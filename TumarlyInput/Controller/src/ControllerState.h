@@ -58,6 +58,12 @@ struct TumarlyInputController::State : std::enable_shared_from_this<State> {
   std::size_t selectedCandidateIndex = 0;
   bool navigatedCandidates = false;
   bool didCommitBeforeSeparator = false;
+  // This key found the composition stale and dropped it: a composition it starts holds
+  // only the rest of that word.
+  bool droppedWordThisKey = false;
+  // The composition on show is such a rest: its code is not a word the user typed whole,
+  // so it is never learned.
+  bool compositionIsFragment = false;
   std::unique_ptr<CandidateView> candidatePanel;
   bool candidatePanelAsked = false;
   platform::InputClient* client = nullptr;

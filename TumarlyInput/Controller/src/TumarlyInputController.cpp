@@ -181,6 +181,7 @@ bool TumarlyInputController::State::handle(const platform::KeyEvent& event,
   if (composition && !matches(*composition, c, false)) {
     forgetComposition(c);
     hideCandidates();
+    droppedWordThisKey = true;
   }
   // 10.
   const std::optional<std::u32string> binding = bindingOf(preferences, event);
@@ -379,6 +380,7 @@ bool TumarlyInputController::State::update(std::u32string codes,
                                       : data->engine.render(codes, preferences.script));
   // 4.
   const EditingScope scope(editing);
+  if (!composition) compositionIsFragment = droppedWordThisKey;
   if (!text.empty()) {
     // 5.
     c.setMarkedText(text, {text.size(), 0}, automaticRange);
@@ -411,6 +413,7 @@ bool TumarlyInputController::State::finish(platform::InputClient& c, std::u16str
   if (!composition) return false;
   Composition finished = std::move(*composition);
   composition.reset();
+  const bool whole = !compositionIsFragment;
   // 3. The client no longer shows it: it is dropped, and so is a preedit of ours.
   if (!finished.markedRange || !matches(finished, c, false)) {
     c.forgetMarkedText();
@@ -424,7 +427,8 @@ bool TumarlyInputController::State::finish(platform::InputClient& c, std::u16str
   // 5.
   if (learnWord && dictionary != nullptr) {
     count(c, shown ? TypingEvent::candidatePresent : TypingEvent::candidateMissing);
-    if (preferences.localLearning && freshPreferences().localLearning && allowsLocalMetrics(c)) {
+    if (whole && preferences.localLearning && freshPreferences().localLearning &&
+        allowsLocalMetrics(c)) {
       const Script script = preferences.script;
       const NewWordThreshold threshold = preferences.newWordThreshold;
       const std::string text = text_core::Utf16ToUtf8(finished.text).value_or(std::string());
@@ -455,7 +459,9 @@ bool TumarlyInputController::handle(const platform::KeyEvent* event,
     return false;
   }
   s.takeClient(client);
-  return s.handle(*event, client);
+  const bool consumed = s.handle(*event, client);
+  s.droppedWordThisKey = false;
+  return consumed;
 }
 
 void TumarlyInputController::commitComposition(platform::InputClient& client) {

@@ -87,6 +87,24 @@ TEST_F(CandidatesTest, NoPanelWithoutACaretRectangleOrAScreenButKeysStillWork) {
   EXPECT_EQ(document(), first + " ");
 }
 
+TEST_F(CandidatesTest, ACaretPointStandsForALineOfThePanelsFont) {
+  // X input method clients (xterm through ibus-x11) report the caret's baseline point with
+  // no height.
+  typeAndWait("qaz");
+  ASSERT_NE(view, nullptr);
+  view->fontLineHeight = 30;
+  client.setLineRect(platform::Rect{300, 400, 2, 0});
+  typeAndWait("<Del>z");
+  EXPECT_TRUE(view->isVisible()) << "candidates show beside a caret point";
+  EXPECT_EQ(view->last.anchor.y, 370) << "the line stands above the baseline";
+  EXPECT_EQ(view->last.anchor.height, 30);
+  EXPECT_EQ(view->last.anchor.x, 300);
+  EXPECT_EQ(view->lineHeightAsked, view->last.typeface) << "the font the panel draws with";
+  client.setLineRect(platform::Rect{300, 400, 2, 18});
+  typeAndWait("<Del>z");
+  EXPECT_EQ(view->last.anchor.height, 18) << "a rectangle with a height is kept as it is";
+}
+
 TEST_F(CandidatesTest, AViewTheDesktopPlacesNeedsNoCaretRectangle) {
   // The Wayland road: an IBus lookup table, placed by the desktop's panel.
   makeController();
@@ -282,6 +300,53 @@ TEST_F(CandidatesTest, UnknownAndQtClientsNeverLearn) {
     scheduler.runAll();
     EXPECT_FALSE(learnedAnything()) << name.value_or("(no name)");
   }
+}
+
+TEST_F(CandidatesTest, TheFieldsKindDecidesWhereTheDesktopsBridgeAndPrivateFieldsLearn) {
+  const struct {
+    const char* client;
+    bool freeForm;
+    bool privateHint;
+    bool learns;
+    const char* why;
+  } rows[] = {
+      {"gnome-shell", true, false, true, "GNOME's bridge in a free-form field learns"},
+      {"gnome-shell", false, false, false, "not in a terminal, a number, an address, ..."},
+      {"gnome-shell", true, true, false, "not with the private hint"},
+      {kEditor, true, true, false, "an editor's private field learns nothing"},
+      {kChromium, true, true, false, "nor a private browser window"},
+      {kEditor, false, false, true, "the kind of field decides only for the bridge"},
+  };
+  for (const auto& row : rows) {
+    client.setBundleIdentifier(row.client);
+    client.setFreeFormInput(row.freeForm);
+    client.setPrivateInput(row.privateHint);
+    client.setDocument(u"");
+    store.remove(kTypedWordsKey);
+    store.remove(kCandidateHistoryKey);
+    counted.clear();
+    makeController();
+    typeAndWait("qaz");
+    EXPECT_FALSE(candidates().empty()) << "candidates show in every field: " << row.why;
+    type("<Return>qzqz ");
+    scheduler.runAll();
+    EXPECT_EQ(learnedAnything(), row.learns) << row.why;
+    EXPECT_EQ(!counted.empty(), row.learns) << "counted as it learns: " << row.why;
+  }
+}
+
+TEST_F(CandidatesTest, TheRestOfAWordWhoseStartWasDroppedIsNotLearned) {
+  type("qzq");
+  // The client moved its caret under the composition: the composition is stale.
+  client.setMarkedRange({});
+  client.setSelection({0, 0});
+  EXPECT_EQ(type("zqz "), "cccc");
+  scheduler.runAll();
+  EXPECT_FALSE(learnedAnything()) << "\"zqz\" is not what the user typed";
+  type("qzqz ");
+  scheduler.runAll();
+  EXPECT_NE(typedWords().find("\tqzqz\t"), std::string::npos) << "a word typed whole is learned";
+  EXPECT_EQ(typedWords().find("\tzqz\t"), std::string::npos) << typedWords();
 }
 
 TEST_F(CandidatesTest, LearningOffLearnsNothing) {

@@ -53,10 +53,17 @@ class RecordingView final : public CandidateView {
   bool horizontal() const override { return horizontal_; }
   std::size_t count() const override { return last.words.size(); }
   bool followsCaret() const override { return placesAtCaret; }
+  double lineHeight(std::uint32_t typeface) const override {
+    lineHeightAsked = typeface;
+    return fontLineHeight;
+  }
 
-  // Test settings: lay candidates out in one row; place at the caret (X11) or not (Wayland).
+  // Test settings: lay candidates out in one row; place at the caret (X11) or not (Wayland);
+  // the height of a line in the word font (0: the view cannot say).
   bool oneRow = false;
   bool placesAtCaret = true;
+  double fontLineHeight = 0;
+  mutable std::optional<std::uint32_t> lineHeightAsked;
 
   CandidateLayout last;
   std::size_t layouts = 0;

@@ -26,12 +26,12 @@ std::size_t codePointsOfUnits(std::u16string_view text, std::size_t units) {
 
 TextRange IBusInputClient::markedRange() const {
   if (preedit_.empty()) return {};
-  return {std::min(cursorUnits_, anchorUnits_), preedit_.size()};
+  return {preeditStart_, preedit_.size()};
 }
 
 TextRange IBusInputClient::selectedRange() const {
+  if (!preedit_.empty()) return {preeditStart_ + preeditCursor_, 0};
   const std::size_t start = std::min(cursorUnits_, anchorUnits_);
-  if (!preedit_.empty()) return {start + preeditCursor_, 0};
   return {start, std::max(cursorUnits_, anchorUnits_) - start};
 }
 
@@ -45,15 +45,20 @@ std::optional<std::u16string> IBusInputClient::text(TextRange range) const {
   output_.requestSurroundingText();
   if (!surroundingCurrent_) return std::nullopt;
   std::u16string document = surrounding_;
-  if (marked.found())
-    document.replace(marked.location, std::max(cursorUnits_, anchorUnits_) - marked.location,
-                     preedit_);
+  if (marked.found()) {
+    // The client's text may be older than the preedit, which then stands past its end.
+    if (marked.location > document.size()) return std::nullopt;
+    const std::size_t end = std::max(cursorUnits_, anchorUnits_);
+    document.replace(marked.location, end > marked.location ? end - marked.location : 0, preedit_);
+  }
   if (range.location > document.size() || range.length > document.size() - range.location)
     return std::nullopt;
   return document.substr(range.location, range.length);
 }
 
 void IBusInputClient::insertText(std::u16string_view text, TextRange) {
+  // The commit takes the preedit's place.
+  if (!preedit_.empty()) cursorUnits_ = anchorUnits_ = preeditStart_;
   // A commit leaves a preedit on show in some clients: take it down first.
   if (!preedit_.empty()) {
     preedit_.clear();
@@ -62,6 +67,7 @@ void IBusInputClient::insertText(std::u16string_view text, TextRange) {
   }
   const std::u16string inserted(text);
   output_.commitText(inserted);
+  ++commits_;
   // Our own guess of the client's text until it sends its own.
   const std::size_t start = std::min(cursorUnits_, anchorUnits_);
   const std::size_t end = std::min(std::max(cursorUnits_, anchorUnits_), surrounding_.size());
@@ -72,6 +78,8 @@ void IBusInputClient::insertText(std::u16string_view text, TextRange) {
 }
 
 void IBusInputClient::setMarkedText(std::u16string_view text, TextRange selection, TextRange) {
+  // Where a new preedit starts; it stays there while it is shown (see setSurroundingText).
+  if (preedit_.empty()) preeditStart_ = std::min(cursorUnits_, anchorUnits_);
   preedit_.assign(text);
   preeditCursor_ =
       selection.found() ? std::min(selection.location, preedit_.size()) : preedit_.size();

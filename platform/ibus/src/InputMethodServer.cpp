@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "platform/ibus/IBusInputClient.h"
 #include "platform/ibus/KeyTable.h"
@@ -22,6 +23,8 @@ constexpr std::size_t kMaxSessions = 64;
 constexpr guint kLookupTablePageSize = 5;
 constexpr const char* kMenuPropertyKey = "tumarly.menu";
 constexpr const char* kEngineObjectPath = "/org/freedesktop/IBus/Engine/Tumarly/";
+// The client name ibus-x11 gives every X input method client.
+constexpr std::string_view kXimClient = "xim";
 
 struct GFreeDeleter {
   void operator()(void* p) const { g_free(p); }
@@ -110,6 +113,9 @@ struct InputMethodServer::State {
     IBusInputClient client;
     std::unique_ptr<InputSessionHandler> handler;
     std::set<guint> keysDown;
+    // Keys whose press went back to the client through the engine: their release follows
+    // the same way, after it.
+    std::set<guint> keysForwarded;
     bool active = false;  // focused, and not yet told of the focus's end
   };
 
@@ -164,7 +170,17 @@ struct InputMethodServer::State {
     Session& s = session(path);
     s.active = true;
     s.keysDown.clear();
+    s.keysForwarded.clear();
     s.client.focusIn(std::move(clientName));
+    // The engine object tells of a content type only when it differs from the last context's:
+    // the context that takes focus has the one the engine holds now.
+    if (engine) {
+      guint purpose = IBUS_INPUT_PURPOSE_FREE_FORM;
+      guint hints = IBUS_INPUT_HINT_NONE;
+      ibus_engine_get_content_type(engine, &purpose, &hints);
+      s.client.setInputKind(purpose == IBUS_INPUT_PURPOSE_FREE_FORM,
+                            (hints & IBUS_INPUT_HINT_PRIVATE) != 0);
+    }
     s.handler->activate();
     showMenu(s);
   }
@@ -181,6 +197,7 @@ struct InputMethodServer::State {
     // The daemon has committed a shown preedit already (commit mode): the client has it.
     s.client.preeditDropped();
     s.keysDown.clear();
+    s.keysForwarded.clear();
     s.handler->deactivate();
     s.client.focusOut();
   }
@@ -208,18 +225,32 @@ struct InputMethodServer::State {
 
   // ---- engine signals ----
 
-  static gboolean onKey(IBusEngine*, guint keyval, guint keycode, guint state, gpointer data) {
+  static gboolean onKey(IBusEngine* engine, guint keyval, guint keycode, guint state,
+                        gpointer data) {
     auto* self = static_cast<State*>(data);
     Session& s = self->session(self->focused);
     if (state & IBUS_RELEASE_MASK) {
       s.keysDown.erase(keycode);
-      return FALSE;
+      if (s.keysForwarded.erase(keycode) == 0) return FALSE;
+      ibus_engine_forward_key_event(engine, keyval, keycode, state);
+      return TRUE;
     }
     // Presses of a modifier alone are not key-down events: Alt+F8 must not act on the Alt.
     if (keytable::isModifierKey(keyval, keycode)) return FALSE;
     // IBus has no repeat flag: a press of a key that is already down is the keyboard's repeat.
     const bool repeat = !s.keysDown.insert(keycode).second;
-    return s.handler->handle(keytable::keyEvent(keyval, keycode, state, repeat)) ? TRUE : FALSE;
+    const std::uint64_t commitsBefore = s.client.commitCount();
+    if (s.handler->handle(keytable::keyEvent(keyval, keycode, state, repeat))) return TRUE;
+    // A passed key goes straight back to the client while commits and forwarded keys travel
+    // as the engine's signals, and X clients (through ibus-x11) take them in the order they
+    // arrive: "qazaq." would give ".қазақ", a Return would run a command without its last
+    // word. A key that committed text, and every passed key of an X client, is sent back
+    // through the engine instead, behind what came before it.
+    if (s.client.commitCount() == commitsBefore && s.client.bundleIdentifier() != kXimClient)
+      return FALSE;
+    ibus_engine_forward_key_event(engine, keyval, keycode, state);
+    s.keysForwarded.insert(keycode);
+    return TRUE;
   }
   static void onFocusInId(IBusEngine*, const gchar* path, const gchar* client, gpointer data) {
     std::optional<std::string> name;
@@ -263,11 +294,14 @@ struct InputMethodServer::State {
     Session* s = static_cast<State*>(data)->focusedSession();
     if (s && text) s->client.setSurroundingText(toUtf16(ibus_text_get_text(text)), cursor, anchor);
   }
-  static void onContentType(IBusEngine*, guint purpose, guint, gpointer data) {
+  static void onContentType(IBusEngine*, guint purpose, guint hints, gpointer data) {
     Session* s = static_cast<State*>(data)->focusedSession();
     if (s)
       s->client.setSecureInput(purpose == IBUS_INPUT_PURPOSE_PASSWORD ||
                                purpose == IBUS_INPUT_PURPOSE_PIN);
+    if (s)
+      s->client.setInputKind(purpose == IBUS_INPUT_PURPOSE_FREE_FORM,
+                             (hints & IBUS_INPUT_HINT_PRIVATE) != 0);
   }
   static void onCandidateClicked(IBusEngine*, guint index, guint, guint, gpointer data) {
     if (Session* s = static_cast<State*>(data)->focusedSession())

@@ -98,6 +98,28 @@ struct IBusTestClient::Impl {
     o.caret_ += text.size();
   }
 
+  // What an application does with a key press it gets: types its character.
+  void apply(std::uint32_t keyval, std::uint32_t state) {
+    if (state & IBUS_RELEASE_MASK) return;
+    const gunichar c = ibus_keyval_to_unicode(keyval);
+    const guint modifiers = state & (IBUS_CONTROL_MASK | IBUS_MOD1_MASK | IBUS_MOD4_MASK);
+    if (c >= 0x20 && c != 0x7f && !modifiers) {
+      gchar utf8[8] = {};
+      g_unichar_to_utf8(c, utf8);
+      insert(utf8);
+    } else if (keyval == IBUS_KEY_Return && !modifiers) {
+      insert("\n");
+    }
+  }
+
+  // A key the engine sent back: it reaches the application after what came before it.
+  static void onForwardKey(IBusInputContext*, guint keyval, guint, guint state, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (!(state & IBUS_RELEASE_MASK)) ++self->forwardedPresses;
+    self->apply(keyval, state);
+  }
+  int forwardedPresses = 0;
+
   static void onCommit(IBusInputContext*, IBusText* text, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     IBusTestClient& o = *self->owner;
@@ -191,6 +213,7 @@ std::unique_ptr<IBusTestClient> IBusTestClient::connect(const std::string& ibusA
     return nullptr;
   }
   g_signal_connect(impl.context, "commit-text", G_CALLBACK(Impl::onCommit), &impl);
+  g_signal_connect(impl.context, "forward-key-event", G_CALLBACK(Impl::onForwardKey), &impl);
   g_signal_connect(impl.context, "update-preedit-text", G_CALLBACK(Impl::onPreedit), &impl);
   g_signal_connect(impl.context, "show-preedit-text", G_CALLBACK(Impl::onShowPreedit), &impl);
   g_signal_connect(impl.context, "hide-preedit-text", G_CALLBACK(Impl::onHidePreedit), &impl);
@@ -293,23 +316,15 @@ void onKeyReply(GObject* source, GAsyncResult* result, gpointer data) {
 bool IBusTestClient::press(std::uint32_t keyval, std::uint32_t keycode, std::uint32_t state) {
   if (ibus_input_context_needs_surrounding_text(impl_->context)) impl_->sendSurrounding();
   KeyReply reply;
+  const int forwardedBefore = impl_->forwardedPresses;
   ibus_input_context_process_key_event_async(impl_->context, keyval, keycode, state, kKeyTimeoutMs,
                                              nullptr, onKeyReply, &reply);
   while (!reply.done) g_main_context_iteration(nullptr, TRUE);
   // Signals come before the reply, but give late ones a moment.
   run(std::chrono::milliseconds(2));
-  if (!reply.handled && !(state & IBUS_RELEASE_MASK)) {
-    const gunichar c = ibus_keyval_to_unicode(keyval);
-    const guint modifiers = state & (IBUS_CONTROL_MASK | IBUS_MOD1_MASK | IBUS_MOD4_MASK);
-    if (c >= 0x20 && c != 0x7f && !modifiers) {
-      gchar utf8[8] = {};
-      g_unichar_to_utf8(c, utf8);
-      impl_->insert(utf8);
-    } else if (keyval == IBUS_KEY_Return && !modifiers) {
-      impl_->insert("\n");
-    }
-  }
-  return reply.handled;
+  if (!reply.handled) impl_->apply(keyval, state);
+  // A press the engine sent back reached the application all the same.
+  return reply.handled && impl_->forwardedPresses == forwardedBefore;
 }
 
 bool IBusTestClient::release(std::uint32_t keyval, std::uint32_t keycode, std::uint32_t state) {

@@ -37,7 +37,8 @@ class IBusTestClient {
   void clickCandidate(std::uint32_t index);
 
   // One key: press, then release; true when the engine consumed the press. A key the engine
-  // did not consume is typed into the text by this client, as an application would.
+  // did not consume, or sent back, is typed into the text by this client, as an application
+  // would.
   bool key(std::uint32_t keyval, std::uint32_t keycode, std::uint32_t state = 0);
   // Only the press (for repeats and lone modifiers).
   bool press(std::uint32_t keyval, std::uint32_t keycode, std::uint32_t state = 0);

@@ -165,10 +165,14 @@ std::unique_ptr<PrivateIBusDaemon> PrivateIBusDaemon::start(const Options& optio
   d->sessionBusAddress_ = dbusOut.substr(0, dbusOut.find('\n'));
   d->environment_["DBUS_SESSION_BUS_ADDRESS"] = d->sessionBusAddress_;
 
-  d->ibus_ = spawnProgram(
-      {"ibus-daemon", "--panel=disable", "--emoji-extension=disable", "--config=disable",
-       "--cache=none", "--address=unix:path=" + (d->folder_ / "run/ibus").string()},
-      d->environment_, d->folder_ / "ibus-daemon.log");
+  std::vector<std::string> daemon = {"ibus-daemon",
+                                     "--panel=disable",
+                                     "--emoji-extension=disable",
+                                     "--config=disable",
+                                     "--cache=none",
+                                     "--address=unix:path=" + (d->folder_ / "run/ibus").string()};
+  if (options.xim) daemon.push_back("--xim");
+  d->ibus_ = spawnProgram(daemon, d->environment_, d->folder_ / "ibus-daemon.log");
   const auto addressFile = d->folder_ / "ibus-address";
   if (d->ibus_ < 0 || !waitFor(
                           [&] {

@@ -19,6 +19,8 @@ class PrivateIBusDaemon {
     std::vector<std::filesystem::path> componentDirs;
     // Added to the environment of the daemon and of every engine it starts.
     std::map<std::string, std::string> environment;
+    // Also serve X clients through the X input method (ibus-x11, on the environment's DISPLAY).
+    bool xim = false;
   };
 
   // Nothing (and a message in `error`) when a daemon does not come up.

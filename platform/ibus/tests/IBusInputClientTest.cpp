@@ -76,6 +76,40 @@ TEST_F(IBusInputClientTest, TextReadBackIsOnlyWhatArrivedAfterTheInsertion) {
   EXPECT_EQ(client.text({4, 9}), std::nullopt) << "a range past the text";
 }
 
+TEST_F(IBusInputClientTest, SurroundingTextThatArrivesLateDoesNotMoveThePreedit) {
+  // Toolkits send keys without waiting: the text a client sends may be from before the commit.
+  client.focusIn("gtk3-im:mousepad");
+  client.setSurroundingText(u"", 0, 0);
+  client.setMarkedText(u"аб", {2, 0}, {});
+  client.insertText(u"аб ", {});
+  client.setMarkedText(u"ц", {1, 0}, {});
+  const TextRange marked = client.markedRange();
+  EXPECT_EQ(marked, (TextRange{3, 1}));
+  const struct {
+    std::u16string text;
+    std::size_t cursor;
+    const char* why;
+  } late[] = {
+      {u"", 0, "the text before the commit"},
+      {u"аб ", 3, "the text after it"},
+      {u"x", 1, "text with the caret elsewhere"},
+  };
+  for (const auto& row : late) {
+    client.setSurroundingText(row.text, row.cursor, row.cursor);
+    EXPECT_EQ(client.markedRange(), marked) << row.why;
+    EXPECT_EQ(client.selectedRange(), (TextRange{4, 0})) << row.why;
+    EXPECT_EQ(client.text(marked), u"ц") << row.why;
+  }
+  client.setSurroundingText(u"", 0, 0);
+  EXPECT_EQ(client.text({0, 4}), std::nullopt) << "older text does not reach the preedit";
+  client.setSurroundingText(u"аб ", 3, 3);
+  EXPECT_EQ(client.text({0, 4}), u"аб ц");
+  client.insertText(u"ц ", {});
+  EXPECT_EQ(client.selectedRange(), (TextRange{5, 0})) << "the commit took the preedit's place";
+  client.setMarkedText(u"д", {1, 0}, {});
+  EXPECT_EQ(client.markedRange(), (TextRange{5, 1})) << "a new preedit starts at the caret";
+}
+
 TEST_F(IBusInputClientTest, ForgettingHidesTheEnginesPreedit) {
   client.focusIn("QIBusInputContext");
   client.forgetMarkedText();

@@ -47,6 +47,12 @@ class CandidateView {
   // False for a view that the desktop places itself (an IBus lookup table): then the
   // controller asks for no caret rectangle or screen before showing it.
   virtual bool followsCaret() const { return true; }
+  // The height of a line of text in the typeface's word font: what a caret reported as a
+  // point (no height) stands for. 0 when the view cannot say.
+  virtual double lineHeight(std::uint32_t typeface) const {
+    (void)typeface;
+    return 0;
+  }
 };
 
 }  // namespace tumarly

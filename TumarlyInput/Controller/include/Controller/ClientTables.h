@@ -20,6 +20,10 @@ const std::set<std::string, std::less<>>& learningClients();
 // each with the client that must have focus while candidates are shown.
 const std::map<std::string, std::string, std::less<>>& chromiumInputClients();
 
+// The client is GNOME's text-input bridge ("gnome-shell"), which IBus names every program by
+// under Wayland: it learns only in free-form fields.
+bool isDesktopTextInputBridge(const std::optional<std::string>& bundleIdentifier);
+
 // The client's name is a key of chromiumInputClients().
 bool usesChromiumComposition(const std::optional<std::string>& bundleIdentifier);
 

@@ -16,7 +16,10 @@ namespace platform {
 // sent (a window of the client's text around the caret), and answers as a desktop text view
 // would, the window's start being location 0. Surrounding text comes late and the daemon
 // does not resend an unchanged one, so text read back after an insertion is only what the
-// client sent after it.
+// client sent after it. Toolkits send keys without waiting for the answers, so the
+// surrounding text that arrives while a preedit is shown may tell of the client before the
+// last commit or keys: only the engine moves its own preedit, and a client that changes its
+// text under it says so with a reset or a focus change.
 class IBusInputClient final : public InputClient {
  public:
   explicit IBusInputClient(EngineOutput& output) : output_(output) {}
@@ -32,6 +35,8 @@ class IBusInputClient final : public InputClient {
   std::optional<std::string> bundleIdentifier() const override { return clientName_; }
   bool offersTextInput() const override { return true; }
   bool secureInput() const override { return secure_; }
+  bool privateInput() const override { return private_; }
+  bool freeFormInput() const override { return freeForm_; }
 
   // What the engine learns of the context.
   void focusIn(std::optional<std::string> clientName);
@@ -47,6 +52,11 @@ class IBusInputClient final : public InputClient {
   }
   // A password or PIN field: its text is never kept.
   void setSecureInput(bool on);
+  // What the field's content type says besides: free-form text, and the private hint.
+  void setInputKind(bool freeForm, bool privateHint) {
+    freeForm_ = freeForm;
+    private_ = privateHint;
+  }
   // The daemon committed a shown preedit itself (focus-out, reset): nothing is marked, and
   // the client's text is no longer what it last sent.
   void preeditDropped() {
@@ -57,6 +67,8 @@ class IBusInputClient final : public InputClient {
   }
 
   const std::u16string& preedit() const { return preedit_; }
+  // How many texts were committed into the client so far.
+  std::uint64_t commitCount() const { return commits_; }
 
   // Candidates in IBus's lookup table, for desktops where the IBus panel draws them.
   void showLookupTable(const std::u16string& code, const std::vector<std::u16string>& words,
@@ -77,10 +89,14 @@ class IBusInputClient final : public InputClient {
   // The surrounding text came after the last insertion, so it may be read back.
   bool surroundingCurrent_ = false;
   std::u16string preedit_;
+  std::size_t preeditStart_ = 0;   // UTF-16 units into the surrounding text
   std::size_t preeditCursor_ = 0;  // UTF-16 units into the preedit
+  std::uint64_t commits_ = 0;
   std::optional<Rect> caret_;
   std::function<Rect(const Rect&)> caretMapping_;
   bool secure_ = false;
+  bool freeForm_ = true;
+  bool private_ = false;
 };
 
 }  // namespace platform

@@ -46,6 +46,12 @@ class InputClient {
   virtual bool offersTextInput() const = 0;
   // Typing goes into a password or PIN field: nothing typed may be kept, learned or counted.
   virtual bool secureInput() const = 0;
+  // The field asks that nothing typed be remembered (a private browsing window): nothing is
+  // learned or counted, though candidates still show.
+  virtual bool privateInput() const { return false; }
+  // The field takes free-form text, not a terminal, a number, a phone number, an address,
+  // a password or a PIN.
+  virtual bool freeFormInput() const { return true; }
 };
 
 }  // namespace platform

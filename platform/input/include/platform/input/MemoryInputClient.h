@@ -27,6 +27,8 @@ class MemoryInputClient final : public InputClient {
   std::optional<std::string> bundleIdentifier() const override { return bundleIdentifier_; }
   bool offersTextInput() const override { return offersTextInput_; }
   bool secureInput() const override { return secureInput_; }
+  bool privateInput() const override { return privateInput_; }
+  bool freeFormInput() const override { return freeFormInput_; }
 
   // The whole document.
   const std::u16string& document() const { return text_; }
@@ -38,6 +40,8 @@ class MemoryInputClient final : public InputClient {
   void setMarkedRange(TextRange range) { marked_ = range; }
   void setBundleIdentifier(std::optional<std::string> id) { bundleIdentifier_ = std::move(id); }
   void setSecureInput(bool on) { secureInput_ = on; }
+  void setPrivateInput(bool on) { privateInput_ = on; }
+  void setFreeFormInput(bool on) { freeFormInput_ = on; }
   void setOffersTextInput(bool on) { offersTextInput_ = on; }
   // Nothing makes lineRect() answer nothing.
   void setLineRect(std::optional<Rect> rect) { lineRect_ = rect; }
@@ -62,6 +66,8 @@ class MemoryInputClient final : public InputClient {
   TextRange selected_{0, 0};
   std::optional<std::string> bundleIdentifier_;
   bool secureInput_ = false;
+  bool privateInput_ = false;
+  bool freeFormInput_ = true;
   bool offersTextInput_ = true;
   bool hidesText_ = false;
   std::optional<Rect> lineRect_ = Rect{100, 200, 1, 20};
