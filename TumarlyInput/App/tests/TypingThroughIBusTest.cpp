@@ -166,6 +166,27 @@ TEST_F(TypingThroughIBus, APasswordFieldGetsEveryKeyAndNothingIsLearned) {
   c->setContentType(IBUS_INPUT_PURPOSE_FREE_FORM);
 }
 
+TEST_F(TypingThroughIBus, EveryFieldKeepsItsOwnContentType) {
+  // One engine object serves every context and tells of a content type only when it changes:
+  // a second password field after a first one, a free-form field after a private one.
+  auto first = client();
+  ASSERT_TRUE(first);
+  choose(*first, "script.1");
+  first->setContentType(IBUS_INPUT_PURPOSE_PASSWORD);
+  first->type("q");
+  first->focusOut();
+  std::string error;
+  auto second = IBusTestClient::connect(daemon_->ibusAddress(), "gtk3-im:gedit", error);
+  ASSERT_TRUE(second) << error;
+  second->focusIn();
+  second->setContentType(IBUS_INPUT_PURPOSE_PASSWORD);
+  second->type("qazaq");
+  EXPECT_EQ(second->text(), "qazaq") << "the second password field gets the keys themselves";
+  EXPECT_FALSE(second->preeditVisible());
+  second->setContentType(IBUS_INPUT_PURPOSE_FREE_FORM);
+  second->focusOut();
+}
+
 TEST_F(TypingThroughIBus, FocusOutCommitsTheCompositionOnce) {
   auto c = client();
   ASSERT_TRUE(c);

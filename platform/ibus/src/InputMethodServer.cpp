@@ -178,6 +178,8 @@ struct InputMethodServer::State {
       guint purpose = IBUS_INPUT_PURPOSE_FREE_FORM;
       guint hints = IBUS_INPUT_HINT_NONE;
       ibus_engine_get_content_type(engine, &purpose, &hints);
+      s.client.setSecureInput(purpose == IBUS_INPUT_PURPOSE_PASSWORD ||
+                              purpose == IBUS_INPUT_PURPOSE_PIN);
       s.client.setInputKind(purpose == IBUS_INPUT_PURPOSE_FREE_FORM,
                             (hints & IBUS_INPUT_HINT_PRIVATE) != 0);
     }
