@@ -95,6 +95,14 @@ class DerivedTokensFile {
     if (!derived) return;
     fd_ = memfd_create("tumarly-tokens", MFD_CLOEXEC);
     if (fd_ < 0) return;
+    // With standard error closed the file would take descriptor 2, which silencing the
+    // runtime points at /dev/null.
+    if (fd_ <= STDERR_FILENO) {
+      const int moved = fcntl(fd_, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+      close(fd_);
+      fd_ = moved;
+      if (fd_ < 0) return;
+    }
     std::string_view rest = *derived;
     while (!rest.empty()) {
       const ssize_t put = write(fd_, rest.data(), rest.size());
