@@ -164,6 +164,29 @@ TEST_F(StartupTest, RegistersItselfAndALaterStartHandsOver) {
   platform::testing::stopProgram(first);
 }
 
+TEST_F(StartupTest, AStartByHandRegistersAgainWhenTheDaemonComesBack) {
+  std::string error;
+  auto daemon = PrivateIBusDaemon::start({}, error);
+  ASSERT_NE(daemon, nullptr) << error;
+  daemon->enterEnvironment();
+  const pid_t program = platform::testing::spawnProgram({TUMARLY_PROGRAM}, daemon->environment(),
+                                                        daemon->folder() / "program.log");
+  {
+    auto client = IBusTestClient::connect(daemon->ibusAddress(), "gtk3-im:gedit", error);
+    ASSERT_NE(client, nullptr) << error;
+    ASSERT_TRUE(client->selectEngine("tumarly", 30s)) << "the engine registered itself";
+  }
+  // As `ibus restart` does.
+  ASSERT_TRUE(daemon->restartDaemon()) << daemon->log();
+  auto client = IBusTestClient::connect(daemon->ibusAddress(), "gtk3-im:gedit", error);
+  ASSERT_NE(client, nullptr) << error;
+  EXPECT_TRUE(client->selectEngine("tumarly", 30s)) << "not \"Cannot find engine tumarly\"";
+  client->type("qazaq ");
+  EXPECT_EQ(client->text(), "қазақ ");
+  EXPECT_TRUE(platform::testing::isRunning(program)) << "the program kept running";
+  platform::testing::stopProgram(program);
+}
+
 // The daemon and the desktop's settings split the engine's command lines as a shell would:
 // a program in a folder whose name has spaces and quotes must still be the one they run.
 TEST_F(StartupTest, TheEnginesCommandLinesNameTheProgramWhereverItLies) {

@@ -350,8 +350,20 @@ struct InputMethodServer::State {
   static void onDisconnected(IBusBus*, gpointer data) {
     auto* self = static_cast<State*>(data);
     self->engine = nullptr;
+    self->focusOut(self->focused);
+    // A component the daemon started is started again by it. One we registered ourselves is
+    // registered again when the daemon comes back: the bus reconnects by itself.
+    if (self->options.registerComponent) return;
     if (auto callback = std::move(self->disconnected)) callback();
   }
+  static void onConnected(IBusBus*, gpointer data) {
+    auto* self = static_cast<State*>(data);
+    if (self->options.registerComponent) self->serve();
+  }
+
+  // Makes the engine factory on the bus's connection, registers the component when asked to,
+  // and takes the connection name.
+  std::optional<Failure> serve();
 };
 
 std::variant<std::unique_ptr<InputMethodServer>, InputMethodServer::Failure>
@@ -367,14 +379,22 @@ InputMethodServer::start(Options options, HandlerFactory factory) {
   state->bus = ibus_bus_new();
   if (!ibus_bus_is_connected(state->bus)) return Failure::noDaemon;
   g_signal_connect(state->bus, "disconnected", G_CALLBACK(State::onDisconnected), state.get());
+  g_signal_connect(state->bus, "connected", G_CALLBACK(State::onConnected), state.get());
+  if (const std::optional<Failure> failure = state->serve()) return *failure;
+  return std::unique_ptr<InputMethodServer>(new InputMethodServer(std::move(state)));
+}
 
-  state->engineFactory = ibus_factory_new(ibus_bus_get_connection(state->bus));
-  g_object_ref_sink(state->engineFactory);
-  g_signal_connect(state->engineFactory, "create-engine", G_CALLBACK(State::onCreateEngine),
-                   state.get());
+std::optional<InputMethodServer::Failure> InputMethodServer::State::serve() {
+  if (engineFactory) {
+    g_signal_handlers_disconnect_by_data(engineFactory, this);
+    g_object_unref(engineFactory);
+  }
+  engineFactory = ibus_factory_new(ibus_bus_get_connection(bus));
+  g_object_ref_sink(engineFactory);
+  g_signal_connect(engineFactory, "create-engine", G_CALLBACK(State::onCreateEngine), this);
 
-  const InputMethodComponent& d = state->options.component;
-  if (state->options.registerComponent) {
+  const InputMethodComponent& d = options.component;
+  if (options.registerComponent) {
     IBusComponent* component = ibus_component_new_varargs(
         "name", d.connectionName.c_str(), "description", d.description.c_str(), "version",
         d.version.c_str(), "license", "", "author", "", "homepage", "", "command-line",
@@ -386,16 +406,16 @@ InputMethodServer::start(Options options, HandlerFactory factory) {
             d.description.c_str(), "language", d.language.c_str(), "license", "", "author", "",
             "icon", d.icon.c_str(), "layout", "us", "setup", d.setup.c_str(), nullptr));
     // The call takes the component's floating reference.
-    const gboolean registered = ibus_bus_register_component(state->bus, component);
+    const gboolean registered = ibus_bus_register_component(bus, component);
     if (!registered) return Failure::componentRefused;
   }
 
   const guint32 reply =
-      ibus_bus_request_name(state->bus, d.connectionName.c_str(), IBUS_BUS_NAME_FLAG_DO_NOT_QUEUE);
+      ibus_bus_request_name(bus, d.connectionName.c_str(), IBUS_BUS_NAME_FLAG_DO_NOT_QUEUE);
   if (reply != IBUS_BUS_REQUEST_NAME_REPLY_PRIMARY_OWNER &&
       reply != IBUS_BUS_REQUEST_NAME_REPLY_ALREADY_OWNER)
     return reply == 0 ? Failure::noDaemon : Failure::nameTaken;
-  return std::unique_ptr<InputMethodServer>(new InputMethodServer(std::move(state)));
+  return std::nullopt;
 }
 
 InputMethodServer::InputMethodServer(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -172,19 +172,13 @@ std::unique_ptr<PrivateIBusDaemon> PrivateIBusDaemon::start(const Options& optio
                                      "--cache=none",
                                      "--address=unix:path=" + (d->folder_ / "run/ibus").string()};
   if (options.xim) daemon.push_back("--xim");
+  d->daemonCommand_ = daemon;
   d->ibus_ = spawnProgram(daemon, d->environment_, d->folder_ / "ibus-daemon.log");
-  const auto addressFile = d->folder_ / "ibus-address";
-  if (d->ibus_ < 0 || !waitFor(
-                          [&] {
-                            return readFile(addressFile).find("\nIBUS_ADDRESS=") !=
-                                       std::string::npos ||
-                                   readFile(addressFile).starts_with("IBUS_ADDRESS=");
-                          },
-                          10s)) {
+  if (d->ibus_ < 0 || !d->addressWritten()) {
     error = "ibus-daemon did not start: " + d->log();
     return nullptr;
   }
-  std::istringstream lines(readFile(addressFile));
+  std::istringstream lines(readFile(d->folder_ / "ibus-address"));
   for (std::string line; std::getline(lines, line);)
     if (line.starts_with("IBUS_ADDRESS=")) d->ibusAddress_ = line.substr(13);
   d->environment_["IBUS_ADDRESS"] = d->ibusAddress_;
@@ -206,5 +200,25 @@ void PrivateIBusDaemon::enterEnvironment() const {
 }
 
 std::string PrivateIBusDaemon::log() const { return readFile(folder_ / "ibus-daemon.log"); }
+
+bool PrivateIBusDaemon::addressWritten() const {
+  const auto addressFile = folder_ / "ibus-address";
+  return waitFor(
+      [&] {
+        const std::string text = readFile(addressFile);
+        return text.find("\nIBUS_ADDRESS=") != std::string::npos ||
+               text.starts_with("IBUS_ADDRESS=");
+      },
+      10s);
+}
+
+bool PrivateIBusDaemon::restartDaemon() {
+  stopProgram(ibus_);
+  std::error_code ignored;
+  std::filesystem::remove(folder_ / "ibus-address", ignored);
+  std::filesystem::remove(folder_ / "run/ibus", ignored);  // the old daemon's socket
+  ibus_ = spawnProgram(daemonCommand_, environment_, folder_ / "ibus-daemon.log");
+  return ibus_ >= 0 && addressWritten();
+}
 
 }  // namespace platform::testing

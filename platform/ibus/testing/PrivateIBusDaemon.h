@@ -40,9 +40,14 @@ class PrivateIBusDaemon {
   void enterEnvironment() const;
   // The daemon's log, for a failing test's message.
   std::string log() const;
+  // Ends the ibus-daemon and starts it again at the same address; false when it does not
+  // come back.
+  bool restartDaemon();
 
  private:
   PrivateIBusDaemon() = default;
+  // Waits for the daemon to write its address file.
+  bool addressWritten() const;
 
   std::filesystem::path folder_;
   std::filesystem::path home_;
@@ -51,6 +56,7 @@ class PrivateIBusDaemon {
   std::string ibusAddress_;
   pid_t dbus_ = -1;
   pid_t ibus_ = -1;
+  std::vector<std::string> daemonCommand_;
 };
 
 // A whole file's text; empty when it cannot be read.

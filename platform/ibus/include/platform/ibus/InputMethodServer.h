@@ -54,7 +54,9 @@ class InputMethodServer {
   InputMethodServer(const InputMethodServer&) = delete;
   InputMethodServer& operator=(const InputMethodServer&) = delete;
 
-  // Called once when the daemon goes away; the program then has nothing to serve.
+  // Called once when the daemon goes away and the component is the daemon's (it starts the
+  // program again); a component the server registered itself is registered again when the
+  // daemon comes back.
   void onDisconnected(std::function<void()> callback);
   // Shows the focused session's menu again (after a change made elsewhere).
   void refreshMenu();
