@@ -45,6 +45,12 @@ class TerminalTyping : public ::testing::Test {
     ASSERT_TRUE(selector_->selectEngine("tumarly", 30s)) << daemon_->log();
     selector_->activateProperty("script.1", PROP_STATE_CHECKED);
     selector_->focusOut();
+    // xterm looks for an input method only when it starts: ibus-x11 must be serving first.
+    ASSERT_TRUE(waitFor([] {
+      const auto servers = runProgram({"xprop", "-root", "XIM_SERVERS"}, environment(), 2000);
+      return servers.output.find("@server=ibus") != std::string::npos;
+    })) << "ibus-x11 did not start: "
+        << daemon_->log();
   }
   static void TearDownTestSuite() {
     delete selector_;
@@ -85,7 +91,7 @@ class TerminalTyping : public ::testing::Test {
   }
 
   static bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 400; ++i) {
       if (done()) return true;
       std::this_thread::sleep_for(50ms);
     }
