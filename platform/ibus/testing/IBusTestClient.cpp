@@ -171,10 +171,13 @@ struct IBusTestClient::Impl {
     }
   }
   static void onProperties(IBusInputContext*, IBusPropList* list, gpointer data) {
-    IBusTestClient& o = *static_cast<Impl*>(data)->owner;
+    auto* self = static_cast<Impl*>(data);
+    IBusTestClient& o = *self->owner;
     o.properties_.clear();
     addProperties(o.properties_, list);
+    ++self->propertyUpdates;
   }
+  int propertyUpdates = 0;
 };
 
 IBusTestClient::IBusTestClient() : impl_(std::make_unique<Impl>()) { impl_->owner = this; }
@@ -277,8 +280,13 @@ void IBusTestClient::setContentType(std::uint32_t purpose, std::uint32_t hints) 
   run(std::chrono::milliseconds(20));
 }
 void IBusTestClient::activateProperty(const std::string& name, std::uint32_t state) {
+  const int before = impl_->propertyUpdates;
   ibus_input_context_property_activate(impl_->context, name.c_str(), state);
+  // The engine shows its menu again after a choice; a loaded machine may take a while.
+  const gint64 end = g_get_monotonic_time() + kKeyTimeoutMs * 1000;
   run(std::chrono::milliseconds(50));
+  while (impl_->propertyUpdates == before && g_get_monotonic_time() < end)
+    run(std::chrono::milliseconds(10));
 }
 
 bool IBusTestClient::becomePanel() {
