@@ -253,6 +253,8 @@ TEST_F(InputMethodServerTest, AFieldsTextIsNotKeptOnceItLosesFocus) {
   IBusInputClient& ic = lastHandler().client;
   ASSERT_EQ(ic.text({0, 6}), u"qazaq ");
   c->focusOut();
+  // The focus change comes back through the daemon; a loaded machine may take a while.
+  for (int i = 0; i < 500 && ic.text({0, 6}); ++i) c->run(10ms);
   EXPECT_EQ(ic.text({0, 6}), std::nullopt) << "the text of a field the user has left";
 }
 
