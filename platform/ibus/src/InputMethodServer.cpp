@@ -48,6 +48,10 @@ IBusText* newText(const std::u16string& text) {
   return ibus_text_new_from_string(toUtf8(text).c_str());
 }
 
+bool isSecurePurpose(guint purpose) {
+  return purpose == IBUS_INPUT_PURPOSE_PASSWORD || purpose == IBUS_INPUT_PURPOSE_PIN;
+}
+
 }  // namespace
 
 struct InputMethodServer::State {
@@ -122,6 +126,10 @@ struct InputMethodServer::State {
   std::map<std::string, std::unique_ptr<Session>> sessions;
   std::list<std::string> recent;  // object paths, most recently focused first
   std::string focused;            // object path of the focused context; "" for an unknown one
+  // The last content purpose the engine object of the moment was told. The daemon tells one
+  // engine object of a purpose only when it differs from the one it told before, whichever
+  // context it came from: a context that gains focus has this purpose unless told otherwise.
+  guint contentPurpose = IBUS_INPUT_PURPOSE_FREE_FORM;
   std::function<void()> disconnected;
 
   ~State() {
@@ -165,6 +173,7 @@ struct InputMethodServer::State {
     s.active = true;
     s.keysDown.clear();
     s.client.focusIn(std::move(clientName));
+    s.client.setSecureInput(isSecurePurpose(contentPurpose));
     s.handler->activate();
     showMenu(s);
   }
@@ -264,10 +273,9 @@ struct InputMethodServer::State {
     if (s && text) s->client.setSurroundingText(toUtf16(ibus_text_get_text(text)), cursor, anchor);
   }
   static void onContentType(IBusEngine*, guint purpose, guint, gpointer data) {
-    Session* s = static_cast<State*>(data)->focusedSession();
-    if (s)
-      s->client.setSecureInput(purpose == IBUS_INPUT_PURPOSE_PASSWORD ||
-                               purpose == IBUS_INPUT_PURPOSE_PIN);
+    auto* self = static_cast<State*>(data);
+    self->contentPurpose = purpose;
+    if (Session* s = self->focusedSession()) s->client.setSecureInput(isSecurePurpose(purpose));
   }
   static void onCandidateClicked(IBusEngine*, guint index, guint, guint, gpointer data) {
     if (Session* s = static_cast<State*>(data)->focusedSession())
@@ -304,6 +312,8 @@ struct InputMethodServer::State {
         ibus_bus_get_connection(self->bus), "has-focus-id", TRUE, nullptr));
     if (self->engine) g_signal_handlers_disconnect_by_data(self->engine, self);
     self->engine = engine;
+    // A new engine object is told the focused context's purpose afresh.
+    self->contentPurpose = IBUS_INPUT_PURPOSE_FREE_FORM;
     g_signal_connect(engine, "process-key-event", G_CALLBACK(onKey), self);
     g_signal_connect(engine, "focus-in-id", G_CALLBACK(onFocusInId), self);
     g_signal_connect(engine, "focus-in", G_CALLBACK(onFocusIn), self);
