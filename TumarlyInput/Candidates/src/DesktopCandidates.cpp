@@ -377,8 +377,11 @@ platform::DefaultsStatus DesktopCandidates::store(std::string_view key, std::str
   if (historyDefaults_ == nullptr) return platform::DefaultsStatus::ok;
   if (!unreadable_.keepAside(key)) return platform::DefaultsStatus::failed;
   const platform::DefaultsStatus status = historyDefaults_->setData(key, bytes);
-  if (status != platform::DefaultsStatus::ok && status != platform::DefaultsStatus::inMemory)
-    journal_.error("could not store " + std::string(key));
+  const bool failed =
+      status != platform::DefaultsStatus::ok && status != platform::DefaultsStatus::inMemory;
+  // Said once for a run of failures (a full disk fails every save), again after a success.
+  if (failed && !storeFailing_) journal_.error("could not store " + std::string(key));
+  storeFailing_ = failed;
   return status;
 }
 

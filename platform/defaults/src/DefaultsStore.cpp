@@ -720,7 +720,10 @@ bool DefaultsStore::isReadOnly() const { return !impl_->memory && impl_->readOnl
 const fs::path& DefaultsStore::file() const { return impl_->file; }
 const std::optional<fs::path>& DefaultsStore::movedAside() const { return impl_->movedAside; }
 
-const std::string& DefaultsStore::problem() const { return impl_->problem; }
+std::string DefaultsStore::problem() const {
+  const std::lock_guard lock(impl_->mutex);
+  return impl_->problem;
+}
 
 bool DefaultsStore::isWriter() const {
   const std::lock_guard lock(impl_->mutex);

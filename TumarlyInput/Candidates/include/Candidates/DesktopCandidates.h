@@ -177,6 +177,7 @@ class DesktopCandidates final {
   std::int64_t dictionaryRevision_ = 0;
   bool canEditPersonalWords_ = true;
   std::uint64_t takeoversSeen_ = 0;
+  bool storeFailing_ = false;
 };
 
 }  // namespace tumarly

@@ -109,7 +109,7 @@ class DefaultsStore {
   // Where a corrupt file was moved when this store was opened, if it was.
   const std::optional<std::filesystem::path>& movedAside() const;
   // Why the file is not used, or only read; empty when it is open for writing.
-  const std::string& problem() const;
+  std::string problem() const;
 
   // Whether a write now reaches the file (or, in memory, the store): open, not read-only,
   // and, for an exclusive store, holding the lock.
