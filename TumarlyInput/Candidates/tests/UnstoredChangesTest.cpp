@@ -187,7 +187,7 @@ TEST_F(UnstoredChangesTest, NoChangeIsAcknowledgedThatIsNotStored) {
        },
        false},
       // Each save rewrites the whole dictionary, so a small disk fills within the run.
-      {"a full disk", 600,
+      {"a full disk", 300,
        [](const fs::path& file) {
          const fs::path folder = file.parent_path();
          const std::string kept = fs::path(folder.parent_path() / "kept").string();
