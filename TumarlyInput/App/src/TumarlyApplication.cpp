@@ -152,6 +152,7 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   SingleInstance::Outcome outcome = SingleInstance::Outcome::noBus;
   auto instance = SingleInstance::claim(
       *identifier, arguments,
+      {kPreviewArgument, kFeedbackArgument, kSettingsArgument, kStartedByIBusArgument},
       [&menu](const std::vector<std::string>& handed) { handleArguments(handed, menu); }, outcome);
   if (outcome == SingleInstance::Outcome::handedOff) return 0;
   if (outcome == SingleInstance::Outcome::noAnswer) {

@@ -8,6 +8,7 @@
 
 #include "IBusTestClient.h"
 #include "PrivateIBusDaemon.h"
+#include "SingleInstance.h"
 #include "TumarlyApplication.h"
 
 namespace tumarly {
@@ -184,6 +185,69 @@ TEST_F(StartupTest, AStartByHandRegistersAgainWhenTheDaemonComesBack) {
   client->type("qazaq ");
   EXPECT_EQ(client->text(), "қазақ ");
   EXPECT_TRUE(platform::testing::isRunning(program)) << "the program kept running";
+  platform::testing::stopProgram(program);
+}
+
+// Anyone on the session bus may call the hand-off: it takes the program's own options, a few
+// short ones, and refuses the rest whole, however large, while the program types on.
+TEST_F(StartupTest, TheHandOffTakesOnlyAFewOfTheProgramsOwnOptions) {
+  std::string error;
+  auto daemon = PrivateIBusDaemon::start({}, error);
+  ASSERT_NE(daemon, nullptr) << error;
+  daemon->enterEnvironment();
+  const pid_t program = platform::testing::spawnProgram({TUMARLY_PROGRAM}, daemon->environment(),
+                                                        daemon->folder() / "program.log");
+  auto client = IBusTestClient::connect(daemon->ibusAddress(), "gtk3-im:gedit", error);
+  ASSERT_NE(client, nullptr) << error;
+  ASSERT_TRUE(client->selectEngine("tumarly", 30s));
+
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      daemon->sessionBusAddress().c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  const auto handOff = [&](const std::vector<std::string>& arguments) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("as"));
+    for (const std::string& argument : arguments)
+      g_variant_builder_add(&builder, "s", argument.c_str());
+    GError* failure = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "kz.tumarly.inputmethod", "/kz/tumarly/TumarlyInput", "kz.tumarly.TumarlyInput",
+        "HandleArguments", g_variant_new("(as)", &builder), nullptr, G_DBUS_CALL_FLAGS_NONE, 30000,
+        nullptr, &failure);
+    std::string answer = reply != nullptr ? "taken" : failure->message;
+    if (reply != nullptr) g_variant_unref(reply);
+    if (failure != nullptr) g_error_free(failure);
+    return answer;
+  };
+  const std::string huge(20u << 20, 'x');
+  const struct {
+    std::vector<std::string> arguments;
+    bool taken;
+    const char* why;
+  } rows[] = {
+      {{"--settings"}, true, "the program's own option"},
+      {{"--feedback", "--settings"}, true, "two of them"},
+      {{}, true, "nothing"},
+      {{"--settings", huge}, false, "an argument of 20 MB"},
+      {{"--settings", "--unknown"}, false, "an option the program does not know"},
+      {std::vector<std::string>(SingleInstance::kArgumentsMax + 1, "--feedback"), false,
+       "more arguments than the program has options"},
+      {{std::string(SingleInstance::kArgumentBytesMax + 1, '-')},
+       false,
+       "an argument longer than any option"},
+  };
+  for (const auto& row : rows) {
+    const std::string answer = handOff(row.arguments);
+    EXPECT_EQ(answer == "taken", row.taken) << row.why << ": " << answer;
+    client->type("qazaq ");
+    EXPECT_TRUE(client->text().ends_with("қазақ ")) << row.why << ": typing stopped";
+    client->clear();
+  }
+  EXPECT_TRUE(platform::testing::isRunning(program));
+  g_object_unref(bus);
   platform::testing::stopProgram(program);
 }
 

@@ -187,6 +187,69 @@ TEST_F(TypingThroughIBus, EveryFieldKeepsItsOwnContentType) {
   second->focusOut();
 }
 
+// The daemon tells the one engine object of a content type only when it differs from the
+// last one it told, whichever context that came from: focus moving from one password field to
+// another that the engine has not served as one brings no word of it.
+TEST_F(TypingThroughIBus, ASecondPasswordFieldTakesNoKeyAndStoresNothing) {
+  const struct {
+    bool knownBefore;       // the second field had focus once, as an ordinary field
+    std::uint32_t purpose;  // the second field's purpose, set before its focus-in
+    bool composes;
+    const char* why;
+  } rows[] = {
+      {false, IBUS_INPUT_PURPOSE_PASSWORD, false, "a password field new to the engine"},
+      {true, IBUS_INPUT_PURPOSE_PASSWORD, false,
+       "a field that became a password field while it had no focus"},
+      {false, IBUS_INPUT_PURPOSE_PIN, false, "a PIN field after a password field"},
+      {false, IBUS_INPUT_PURPOSE_FREE_FORM, true, "an ordinary field after a password field"},
+  };
+  for (const auto& row : rows) {
+    auto first = client("gtk3-im:first");
+    ASSERT_TRUE(first);
+    choose(*first, "script.1");
+    std::string error;
+    auto second = IBusTestClient::connect(daemon_->ibusAddress(), "QIBusInputContext", error);
+    ASSERT_TRUE(second) << error;
+    if (row.knownBefore) {
+      first->focusOut();
+      second->focusIn();
+      second->focusOut();
+      first->focusIn();
+    }
+    first->focusOut();
+    first->setContentType(IBUS_INPUT_PURPOSE_PASSWORD);
+    first->focusIn();
+    EXPECT_FALSE(first->key(IBUS_KEY_q, 16)) << row.why << ": the first password field";
+    second->setContentType(row.purpose);
+    first->focusOut();
+    second->focusIn();
+
+    const auto typedBefore = stored(tumarly::kTypedWordsKey);
+    int taken = 0;
+    for (const char c : std::string("qzsecretpw")) {
+      bool shift = false;
+      taken += second->key(static_cast<unsigned char>(c), platform::testing::usKeycode(c, shift));
+    }
+    if (row.composes) {
+      EXPECT_EQ(taken, 10) << row.why;
+      EXPECT_TRUE(second->preeditVisible()) << row.why;
+      second->key(IBUS_KEY_Escape, 1);
+      second->key(IBUS_KEY_Escape, 1);
+      continue;
+    }
+    EXPECT_EQ(taken, 0) << row.why << ": keys taken";
+    EXPECT_FALSE(second->preeditVisible()) << row.why << ": shown as " << second->preedit();
+    second->type(" ");
+    second->run(kSettle);
+    EXPECT_EQ(second->text(), "qzsecretpw ") << row.why;
+    EXPECT_TRUE(second->commits().empty()) << row.why << ": the engine committed into the field";
+    EXPECT_EQ(stored(tumarly::kTypedWordsKey), typedBefore) << row.why << ": learned";
+    second->focusOut();
+    second->setContentType(IBUS_INPUT_PURPOSE_FREE_FORM);
+    first->setContentType(IBUS_INPUT_PURPOSE_FREE_FORM);
+  }
+}
+
 TEST_F(TypingThroughIBus, FocusOutCommitsTheCompositionOnce) {
   auto c = client();
   ASSERT_TRUE(c);

@@ -161,6 +161,7 @@ DesktopCandidates::DesktopCandidates(TumarlyLexicon* handle,
       journal_(bundleIdentifier(), std::string(kJournalCategory)),
       unreadable_(historyDefaults, journal_) {
   if (historyDefaults_ == nullptr) return;
+  takeoversSeen_ = historyDefaults_->takeovers();
   restorePersonalWords();
   // Loading a history clears the typed words, so it comes first.
   restoreHistory();
@@ -204,6 +205,57 @@ void DesktopCandidates::restoreTypedWords() {
   unreadable_.refused(kTypedWordsKey, *stored, "was refused");
 }
 
+// Another process wrote the store while this one kept its changes in memory: what that one
+// stored replaces everything held here, so that nothing it stored is written over.
+void DesktopCandidates::reloadStoredState() {
+  tumarly_reset_learning(handle_);
+  tumarly_lexicon_set_personal(handle_, DictionaryWord::serialize({}).c_str());
+  canEditPersonalWords_ = true;
+  unreadable_.forget();
+  restorePersonalWords();
+  restoreHistory();
+  restoreTypedWords();
+  ++learningRevision_;
+  ++dictionaryRevision_;
+}
+
+bool DesktopCandidates::catchUp() {
+  if (historyDefaults_ == nullptr) return true;
+  const bool writer = historyDefaults_->claimWriting();
+  if (historyDefaults_->takeovers() != takeoversSeen_) {
+    takeoversSeen_ = historyDefaults_->takeovers();
+    reloadStoredState();
+  }
+  return writer;
+}
+
+DesktopCandidates::Learned DesktopCandidates::learned() {
+  Learned state;
+  if (historyDefaults_ == nullptr) return state;
+  state.history.resize(tumarly_history_size(handle_));
+  if (tumarly_history_read(handle_, state.history.data(), state.history.size()) != 1)
+    state.history.clear();
+  const char* typed = tumarly_typed_words(handle_);
+  state.typedWords = typed != nullptr ? typed : "";
+  return state;
+}
+
+void DesktopCandidates::restore(const Learned& before) {
+  // Loading a history clears the typed words, so they come back after it.
+  if (before.history.empty())
+    tumarly_reset_learning(handle_);
+  else
+    tumarly_history_load(handle_, before.history.data(), before.history.size());
+  tumarly_load_typed_words(handle_, before.typedWords.c_str());
+}
+
+// What a learning step reports once its store write is done: a write that failed undoes it.
+bool DesktopCandidates::settle(platform::DefaultsStatus status, const Learned& before) {
+  if (status == platform::DefaultsStatus::ok) return true;
+  if (status != platform::DefaultsStatus::inMemory) restore(before);
+  return false;
+}
+
 void DesktopCandidates::migrateLegacyTypedWords() {
   const std::optional<DefaultsData> legacy = historyDefaults_->data(kLegacyTypedWordsKey);
   if (!legacy) return;
@@ -230,23 +282,16 @@ std::optional<DesktopCandidates::Suggestions> DesktopCandidates::suggest(
 bool DesktopCandidates::confirm(const Suggestions& suggestions, std::ptrdiff_t index,
                                 LearningScope scope, NewWordThreshold threshold) {
   if (index < 0 || static_cast<std::size_t>(index) >= suggestions.words().size()) return false;
+  catchUp();
+  const Learned before = learned();
   const int result = tumarly_confirm(handle_, suggestions.handle_, static_cast<std::size_t>(index),
                                      raw(threshold), acrossScriptsFlag(scope));
-  if (result == TUMARLY_CONFIRM_TYPED) {
-    saveTypedWords();
-    return true;
-  }
-  if (result != TUMARLY_CONFIRM_USAGE) return false;
-  if (historyDefaults_ != nullptr) {
-    DefaultsData rows(tumarly_history_size(handle_));
-    if (tumarly_history_read(handle_, rows.data(), rows.size()) == 1) {
-      store(kCandidateHistoryKey, asText(rows));
-    }
-  }
-  return true;
+  if (result == TUMARLY_CONFIRM_TYPED) return settle(saveTypedWords(), before);
+  if (result == TUMARLY_CONFIRM_USAGE) return settle(saveHistory(), before);
+  return false;
 }
 
-void DesktopCandidates::learnCommittedWord(std::string_view text, std::string_view code,
+bool DesktopCandidates::learnCommittedWord(std::string_view text, std::string_view code,
                                            Script script, const Suggestions* suggestions,
                                            LearningScope scope, NewWordThreshold threshold) {
   if (suggestions != nullptr) {
@@ -254,23 +299,32 @@ void DesktopCandidates::learnCommittedWord(std::string_view text, std::string_vi
     const auto found = std::find_if(words.begin(), words.end(), [&](const std::string& word) {
       return canonical_text::equivalent(word, text);
     });
-    if (found != words.end()) {
-      confirm(*suggestions, found - words.begin(), scope, threshold);
-      return;
-    }
+    if (found != words.end()) return confirm(*suggestions, found - words.begin(), scope, threshold);
   }
   const std::optional<std::string> spelling = canonical_text::nfc(text);
-  if (!spelling || holdsNul(*spelling) || holdsNul(code)) return;
+  if (!spelling || holdsNul(*spelling) || holdsNul(code)) return false;
+  catchUp();
+  const Learned before = learned();
   if (tumarly_record_typed_word(handle_, std::string(code).c_str(), spelling->c_str(), raw(script),
-                                raw(threshold), acrossScriptsFlag(scope)) != 0) {
-    saveTypedWords();
+                                raw(threshold), acrossScriptsFlag(scope)) == 0) {
+    return false;
   }
+  return settle(saveTypedWords(), before);
 }
 
-void DesktopCandidates::saveTypedWords() {
-  if (historyDefaults_ == nullptr) return;
+platform::DefaultsStatus DesktopCandidates::saveTypedWords() {
+  if (historyDefaults_ == nullptr) return platform::DefaultsStatus::ok;
   const char* text = tumarly_typed_words(handle_);
-  if (text != nullptr) store(kTypedWordsKey, text);
+  if (text == nullptr) return platform::DefaultsStatus::failed;
+  return store(kTypedWordsKey, text);
+}
+
+platform::DefaultsStatus DesktopCandidates::saveHistory() {
+  if (historyDefaults_ == nullptr) return platform::DefaultsStatus::ok;
+  DefaultsData rows(tumarly_history_size(handle_));
+  if (tumarly_history_read(handle_, rows.data(), rows.size()) != 1)
+    return platform::DefaultsStatus::failed;
+  return store(kCandidateHistoryKey, asText(rows));
 }
 
 std::optional<std::map<Script, std::string>> DesktopCandidates::voicePreview(
@@ -319,11 +373,16 @@ void DesktopCandidates::clearLearning() {
 
 // Learning and personal words persist at once; a value that was refused at start is kept
 // aside before the first write over it.
-void DesktopCandidates::store(std::string_view key, std::string_view bytes) {
-  if (historyDefaults_ == nullptr || !unreadable_.keepAside(key)) return;
-  if (historyDefaults_->setData(key, bytes) != platform::DefaultsStatus::ok) {
-    journal_.error("could not store " + std::string(key));
-  }
+platform::DefaultsStatus DesktopCandidates::store(std::string_view key, std::string_view bytes) {
+  if (historyDefaults_ == nullptr) return platform::DefaultsStatus::ok;
+  if (!unreadable_.keepAside(key)) return platform::DefaultsStatus::failed;
+  const platform::DefaultsStatus status = historyDefaults_->setData(key, bytes);
+  const bool failed =
+      status != platform::DefaultsStatus::ok && status != platform::DefaultsStatus::inMemory;
+  // Said once for a run of failures (a full disk fails every save), again after a success.
+  if (failed && !storeFailing_) journal_.error("could not store " + std::string(key));
+  storeFailing_ = failed;
+  return status;
 }
 
 // ---- Personal dictionary -------------------------------------------------------------------
@@ -371,7 +430,7 @@ std::optional<DictionaryWord> DesktopCandidates::personalWord(std::string_view c
 }
 
 bool DesktopCandidates::saveWord(const DictionaryWord& word, bool replaceExisting) {
-  if (!word.canSave()) return false;
+  if (!word.canSave() || !catchUp()) return false;
   std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return false;
   const auto existing = std::find_if(
@@ -388,6 +447,7 @@ bool DesktopCandidates::saveWord(const DictionaryWord& word, bool replaceExistin
 }
 
 bool DesktopCandidates::removeWord(std::string_view code) {
+  if (!catchUp()) return false;
   std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return false;
   std::erase_if(*current,
@@ -413,7 +473,7 @@ bool DesktopCandidates::importPersonalWords(const DefaultsData& data) {
   const std::optional<std::string> text = dictionaryText(data);
   if (!text) return false;
   const std::optional<std::vector<DictionaryWord>> imported = DictionaryWord::parse(*text);
-  if (!imported || imported->empty()) return false;
+  if (!imported || imported->empty() || !catchUp()) return false;
   const std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return false;
   std::map<std::string, DictionaryWord> byCode;
@@ -427,9 +487,18 @@ bool DesktopCandidates::importPersonalWords(const DefaultsData& data) {
 
 bool DesktopCandidates::replacePersonalWords(const std::vector<DictionaryWord>& words) {
   if (!canEditPersonalWords_) return false;
+  if (historyDefaults_ != nullptr && !historyDefaults_->isWriter()) return false;
+  std::size_t total = 0;
+  const char* held = tumarly_lexicon_search(handle_, "", 1, kPersonalWordsMax, &total);
+  if (held == nullptr) return false;
+  const std::string before(held);
   const std::string text = DictionaryWord::serialize(words);
   if (holdsNul(text) || tumarly_lexicon_set_personal(handle_, text.c_str()) == 0) return false;
-  store(kPersonalDictionaryKey, text);
+  if (store(kPersonalDictionaryKey, text) != platform::DefaultsStatus::ok) {
+    // The words stay what the store holds.
+    tumarly_lexicon_set_personal(handle_, before.c_str());
+    return false;
+  }
   ++dictionaryRevision_;
   return true;
 }

@@ -32,7 +32,12 @@ bool UnreadableValues::keepAside(std::string_view key) {
     const std::string name = copyKey(key, number);
     const platform::DefaultsValue* kept = stored.find(name);
     if (kept != nullptr && !(*kept == found->second)) continue;
-    if (kept == nullptr && store_->set(name, found->second) != platform::DefaultsStatus::ok) {
+    // While another process writes the store, the copy is kept in memory like the value.
+    const auto copied = [&] {
+      const platform::DefaultsStatus status = store_->set(name, found->second);
+      return status == platform::DefaultsStatus::ok || status == platform::DefaultsStatus::inMemory;
+    };
+    if (kept == nullptr && !copied()) {
       journal_.error("could not keep stored " + std::string(key) + " aside; it is not replaced");
       return false;
     }

@@ -174,27 +174,106 @@ std::string TimeStamp() {
   return text;
 }
 
-// Holds an exclusive lock on "<file>.lock" while a store is opened, so two processes never
-// both move a corrupt file aside (the second would move the first one's fresh store).
-class OpenLock {
- public:
-  explicit OpenLock(const fs::path& file) {
-    const fs::path lock = fs::path(file).concat(".lock");
-    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~OpenLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenLock(const OpenLock&) = delete;
-  OpenLock& operator=(const OpenLock&) = delete;
+std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
- private:
-  int fd_ = -1;
-};
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// Two bytes of "<file>.lock" carry the store's locks, as open-file-description locks: held
+// per open of the file, so two store objects of one process exclude each other as two
+// processes do, and released by the kernel when the holder ends however it ends.
+constexpr off_t kOpeningByte = 0;  // while a store is opened: two processes never both move a
+                                   // corrupt file aside (the second would move the first
+                                   // one's fresh store)
+constexpr off_t kWritingByte = 1;  // for an exclusive writer's life
+
+bool LockByte(int fd, off_t byte, bool wait) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = byte;
+  lock.l_len = 1;
+  int result;
+  while ((result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock)) != 0 && errno == EINTR) {
+  }
+  return result == 0;
+}
+
+void UnlockByte(int fd, off_t byte) {
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = byte;
+  lock.l_len = 1;
+  ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+bool WritableByOthers(mode_t mode) { return (mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+// Why an opened file or folder may not be used, or nothing. It must be the user's own; what
+// others may do with it is taken away, and one that others could still write is refused.
+std::optional<std::string> CheckOwnAndTighten(int fd, const struct stat& info, mode_t keep,
+                                              const fs::path& path) {
+  if (info.st_uid != ::geteuid())
+    return Quoted(path) + " belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+  const mode_t mode = info.st_mode & 07777;
+  if ((mode & ~keep) == 0) return std::nullopt;
+  if (::fchmod(fd, mode & keep) != 0 && WritableByOthers(mode))
+    return Quoted(path) +
+           " can be written by others and its mode cannot be changed: " + ErrnoText(errno);
+  return std::nullopt;
+}
+
+// Why an existing file of the store may not be used, or nothing; a file that is not there is
+// fine (SQLite or the store makes it). Never follows a symbolic link.
+std::optional<std::string> CheckFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) return std::nullopt;
+    if (error == ELOOP) return Quoted(path) + " is a symbolic link";
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && info.st_uid != ::geteuid())
+      return Quoted(path) + " belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+    return Quoted(path) + " cannot be opened: " + ErrnoText(error);
+  }
+  struct stat info {};
+  std::optional<std::string> problem;
+  if (::fstat(fd, &info) != 0) {
+    problem = Quoted(path) + " cannot be examined: " + ErrnoText(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    problem = Quoted(path) + " is a folder, not a file";
+  } else if (!S_ISREG(info.st_mode)) {
+    problem = Quoted(path) + " is not a regular file";
+  } else {
+    problem = CheckOwnAndTighten(fd, info, S_IRUSR | S_IWUSR, path);
+  }
+  ::close(fd);
+  return problem;
+}
+
+// Makes the folder when it is missing (mode 0700); why it may not be used, or nothing.
+std::optional<std::string> PrepareFolder(const fs::path& folder) {
+  if (folder.empty()) return std::nullopt;
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(folder, error)) && !fs::exists(folder, error)) {
+    fs::create_directories(folder, error);
+    if (error) return "its folder " + Quoted(folder) + " cannot be made: " + error.message();
+    ::chmod(folder.c_str(), 0700);
+  }
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return "its folder " + Quoted(folder) + " cannot be opened: " + ErrnoText(errno);
+  struct stat info {};
+  std::optional<std::string> problem;
+  if (::fstat(fd, &info) != 0)
+    problem = Quoted(folder) + " cannot be examined: " + ErrnoText(errno);
+  else
+    problem = CheckOwnAndTighten(fd, info, S_IRWXU, folder);
+  ::close(fd);
+  if (problem) return "its folder " + *problem;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -258,9 +337,11 @@ std::vector<std::string> DefaultsSnapshot::keys() const {
 struct DefaultsStore::Impl {
   fs::path file;
   std::string subsystem;
+  Writing writing = Writing::shared;
   bool memory = false;
   bool readOnly = false;
   std::optional<fs::path> movedAside;
+  std::string problem;
 
   mutable std::mutex mutex;
   sqlite3* db = nullptr;
@@ -271,7 +352,21 @@ struct DefaultsStore::Impl {
   mutable std::shared_ptr<const Rows> rows = std::make_shared<const Rows>();
   mutable std::int64_t seenVersion = -1;
 
-  ~Impl() { close(); }
+  // The lock file, open for the store's life; an exclusive writer holds its writing byte.
+  int lockFd = -1;
+  int lockError = 0;
+  int createError = 0;  // why a missing file could not be made
+  bool writer = false;
+  std::uint64_t takeovers = 0;
+  // An exclusive store without the lock: its writes, a null value for a removal.
+  std::map<std::string, std::shared_ptr<const DefaultsValue>, std::less<>> kept;
+  // The rows overlaid with `kept`, made again when either changes.
+  mutable std::shared_ptr<const Rows> view;
+
+  ~Impl() {
+    close();
+    if (lockFd >= 0) ::close(lockFd);
+  }
 
   void close() {
     for (sqlite3_stmt* statement : {version, selectAll, upsert, erase}) sqlite3_finalize(statement);
@@ -280,45 +375,109 @@ struct DefaultsStore::Impl {
     db = nullptr;
   }
 
+  Journal journal() const { return Journal(subsystem, "defaults"); }
+
   enum class Opened { ok, corrupt, failed };
 
   void open() {
-    std::error_code error;
-    const fs::path parent = file.parent_path();
-    if (!parent.empty() && !fs::exists(parent, error)) {
-      fs::create_directories(parent, error);
-      ::chmod(parent.c_str(), 0700);
+    const std::optional<std::string> refused = openChecked();
+    if (refused) {
+      close();
+      if (lockFd >= 0) ::close(lockFd);
+      lockFd = -1;
+      readOnly = false;
+      problem = *refused;
+      journal().error("The defaults store " + Quoted(file) +
+                      " is not used, so nothing is kept: " + problem + ".");
+      return;
     }
-    OpenLock lock(file);
-    const Opened opened = tryOpen();
-    if (opened == Opened::ok) return;
+    if (readOnly) {
+      problem = "it is read-only";
+      journal().error("The defaults store " + Quoted(file) +
+                      " can only be read, so no change is kept.");
+      return;
+    }
+    writer = writing == Writing::shared || claimLock();
+    if (writer) {
+      checkpoint();
+    } else if (lockFd < 0) {
+      problem = "its lock file cannot be opened: " + ErrnoText(lockError);
+      journal().error("The defaults store " + Quoted(file) +
+                      " cannot be locked for writing, so changes made here are kept in memory "
+                      "only: " +
+                      problem + ".");
+    } else {
+      problem = "another process writes it";
+      journal().notice("Another process of this user writes the defaults store " + Quoted(file) +
+                       "; changes made here are kept in memory only, until that one ends.");
+    }
+  }
+
+  // Why the store is not used, or nothing once it is open (perhaps only for reading).
+  std::optional<std::string> openChecked() {
+    if (std::optional<std::string> folderProblem = PrepareFolder(file.parent_path()))
+      return folderProblem;
+    const fs::path lock = fs::path(file).concat(".lock");
+    lockFd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    lockError = lockFd < 0 ? errno : 0;
+    if (lockError == ELOOP) return Quoted(lock) + " is a symbolic link";
+    if (lockFd >= 0) {
+      if (std::optional<std::string> lockProblem = CheckFile(lock)) return lockProblem;
+      LockByte(lockFd, kOpeningByte, true);
+    }
+    std::optional<std::string> problem = openDatabase();
+    if (lockFd >= 0) UnlockByte(lockFd, kOpeningByte);
+    return problem;
+  }
+
+  std::optional<std::string> openDatabase() {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      if (std::optional<std::string> fileProblem = CheckFile(fs::path(file).concat(suffix)))
+        return fileProblem;
+    }
+    Opened opened = tryOpen();
+    // Without the lock another process may be moving the same file aside at this moment.
+    if (opened == Opened::corrupt && lockFd >= 0) {
+      close();
+      std::error_code error;
+      if (!moveAside(error))
+        return "it is unreadable and cannot be moved aside: " + error.message();
+      opened = tryOpen();
+    }
+    if (opened == Opened::ok) return std::nullopt;
+    if (createError != 0) {
+      close();
+      return "it cannot be made: " + ErrnoText(createError);
+    }
+    std::string why = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+    if (opened == Opened::corrupt) why = "it is unreadable (" + why + ")";
     close();
-    if (opened == Opened::failed) return;
-    moveAside();
-    if (tryOpen() != Opened::ok) close();
+    return why;
   }
 
   Opened tryOpen() {
     readOnly = false;
     std::error_code error;
-    if (!fs::exists(file, error) && !error) {
+    if (!fs::exists(fs::symlink_status(file, error))) {
       // The file gets its mode before SQLite sees it; its -wal and -shm files copy it.
-      const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      createError = fd < 0 && errno != EEXIST ? errno : 0;
       if (fd >= 0) ::close(fd);
     }
-    int code =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    constexpr int kFlags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+    int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | kFlags, nullptr);
     if (code == SQLITE_OK) {
       sqlite3_busy_timeout(db, kBusyTimeoutMs);
       code = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     }
-    if (StatusOf(code) == DefaultsStatus::readOnly) {
+    if (StatusOf(code) == DefaultsStatus::readOnly &&
+        fs::is_regular_file(fs::symlink_status(file, error))) {
       // A folder that cannot be written has no room for the log's shared-memory file, so
       // the file is read as it stands; nothing can change it while the folder stays so.
       close();
       readOnly = true;
       code = sqlite3_open_v2(ImmutableUri(file).c_str(), &db,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kFlags, nullptr);
       if (code == SQLITE_OK)
         code = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     }
@@ -386,24 +545,57 @@ struct DefaultsStore::Impl {
            Prepare(db, "DELETE FROM defaults WHERE key = ?1", &erase) == SQLITE_OK;
   }
 
-  void moveAside() {
+  bool moveAside(std::error_code& error) {
     fs::path aside = fs::path(file).concat(".corrupt-" + TimeStamp());
-    std::error_code error;
-    for (int n = 2; fs::exists(aside, error); ++n)
+    for (int n = 2; fs::exists(fs::symlink_status(aside, error)); ++n)
       aside = fs::path(file).concat(".corrupt-" + TimeStamp() + "-" + std::to_string(n));
     fs::rename(file, aside, error);
-    const Journal journal(subsystem, "defaults");
-    if (error) {
-      journal.error("The defaults store " + file.string() +
-                    " is unreadable and could not be moved aside: " + error.message());
-      return;
-    }
+    if (error) return false;
     // A stale log must not be replayed into the fresh store; it belongs with the old file.
     fs::rename(fs::path(file).concat("-wal"), fs::path(aside).concat("-wal"), error);
     fs::remove(fs::path(file).concat("-shm"), error);
     movedAside = aside;
-    journal.error("The defaults store " + file.string() + " was unreadable; moved it to " +
-                  aside.string() + " and started a fresh store.");
+    journal().error("The defaults store " + Quoted(file) + " was unreadable; moved it to " +
+                    Quoted(aside) + " and started a fresh store.");
+    return true;
+  }
+
+  bool claimLock() { return lockFd >= 0 && LockByte(lockFd, kWritingByte, false); }
+
+  // A log left long by a process that was killed is folded into the file and emptied.
+  void checkpoint() {
+    if (db != nullptr && !readOnly)
+      sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  }
+
+  // Under the mutex.
+  bool claimWriting() {
+    if (writer) return true;
+    if (memory || db == nullptr || readOnly || !claimLock()) return false;
+    writer = true;
+    ++takeovers;
+    kept.clear();
+    view.reset();
+    problem.clear();
+    seenVersion = -1;
+    journal().notice("This process now writes the defaults store " + Quoted(file) +
+                     "; what it had kept in memory only is dropped.");
+    return true;
+  }
+
+  // The rows as this store reads them: the file's, with the writes kept in memory on top.
+  std::shared_ptr<const Rows> current() const {
+    if (kept.empty()) return rows;
+    if (view) return view;
+    auto overlaid = std::make_shared<Rows>(*rows);
+    for (const auto& [key, value] : kept) {
+      if (value)
+        (*overlaid)[key] = value;
+      else
+        overlaid->erase(key);
+    }
+    view = std::move(overlaid);
+    return view;
   }
 
   // Brings the cached rows up to date when another connection has committed since.
@@ -433,6 +625,7 @@ struct DefaultsStore::Impl {
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     if (code != SQLITE_DONE) return;
     rows = std::move(fresh);
+    view.reset();
     seenVersion = now;
   }
 
@@ -440,6 +633,12 @@ struct DefaultsStore::Impl {
     if (!memory) {
       if (db == nullptr) return DefaultsStatus::unavailable;
       if (readOnly) return DefaultsStatus::readOnly;
+      if (!writer) {
+        kept[std::string(key)] =
+            value != nullptr ? std::make_shared<const DefaultsValue>(*value) : nullptr;
+        view.reset();
+        return DefaultsStatus::inMemory;
+      }
       sqlite3_stmt* statement = value != nullptr ? upsert : erase;
       int code =
           sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -465,6 +664,7 @@ struct DefaultsStore::Impl {
     else
       patched->erase(std::string(key));
     rows = std::move(patched);
+    view.reset();
     return DefaultsStatus::ok;
   }
 };
@@ -481,7 +681,7 @@ fs::path DefaultsStore::fileFor(std::string_view identifier) {
 }
 
 DefaultsStore DefaultsStore::forIdentifier(std::string_view identifier) {
-  return DefaultsStore(fileFor(identifier), std::string(identifier));
+  return DefaultsStore(fileFor(identifier), std::string(identifier), Writing::exclusive);
 }
 
 DefaultsStore* DefaultsStore::standard() {
@@ -495,16 +695,18 @@ DefaultsStore* DefaultsStore::standard() {
   return store.get();
 }
 
-DefaultsStore::DefaultsStore(const fs::path& file, std::string subsystem)
+DefaultsStore::DefaultsStore(const fs::path& file, std::string subsystem, Writing writing)
     : impl_(std::make_unique<Impl>()) {
   impl_->file = file;
   impl_->subsystem = std::move(subsystem);
+  impl_->writing = writing;
   impl_->open();
 }
 
 DefaultsStore DefaultsStore::inMemory() {
   auto impl = std::make_unique<Impl>();
   impl->memory = true;
+  impl->writer = true;
   return DefaultsStore(std::move(impl));
 }
 
@@ -518,10 +720,30 @@ bool DefaultsStore::isReadOnly() const { return !impl_->memory && impl_->readOnl
 const fs::path& DefaultsStore::file() const { return impl_->file; }
 const std::optional<fs::path>& DefaultsStore::movedAside() const { return impl_->movedAside; }
 
+std::string DefaultsStore::problem() const {
+  const std::lock_guard lock(impl_->mutex);
+  return impl_->problem;
+}
+
+bool DefaultsStore::isWriter() const {
+  const std::lock_guard lock(impl_->mutex);
+  return impl_->writer && (impl_->memory || (impl_->db != nullptr && !impl_->readOnly));
+}
+
+bool DefaultsStore::claimWriting() {
+  const std::lock_guard lock(impl_->mutex);
+  return impl_->claimWriting();
+}
+
+std::uint64_t DefaultsStore::takeovers() const {
+  const std::lock_guard lock(impl_->mutex);
+  return impl_->takeovers;
+}
+
 DefaultsSnapshot DefaultsStore::snapshot() const {
   const std::lock_guard lock(impl_->mutex);
   impl_->refresh();
-  return DefaultsSnapshot(impl_->rows);
+  return DefaultsSnapshot(impl_->current());
 }
 
 DefaultsStatus DefaultsStore::set(std::string_view key, const DefaultsValue& value) {

@@ -7,11 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 
+#include "JournalCapture.h"
 #include "TempFolder.h"
 
 namespace platform {
@@ -31,6 +36,57 @@ int InChild(const std::function<int()>& body) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+constexpr uid_t kNobody = 65534;
+
+mode_t modeOf(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
+
+// What a child process found: its exit status and the journal messages it wrote.
+struct ChildRun {
+  int status = 128;
+  std::vector<std::string> journal;
+};
+
+// Runs `body` in a child process, as the user nobody when this process is root (root writes
+// anywhere and owns everything), and brings back what it logged.
+ChildRun InChildAsUser(const std::function<int()>& body) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe[0]);
+    testing::clearJournal();
+    int status = 0;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) status = 100;
+    if (status == 0) status = body();
+    for (const std::string& message : testing::journalMessages()) {
+      const std::string line = message + '\n';
+      if (::write(pipe[1], line.data(), line.size()) < 0) break;
+    }
+    ::_exit(status);
+  }
+  ::close(pipe[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  ::close(pipe[0]);
+  ChildRun run;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    run.journal.push_back(text.substr(at, end - at));
+  return run;
+}
+
+// Gives a path (not following a link) to the user a child of InChildAsUser runs as.
+void GiveToChild(const fs::path& path) {
+  if (::geteuid() == 0) ::lchown(path.c_str(), kNobody, kNobody);
 }
 
 // A value of every kind, nested ones included.
@@ -245,7 +301,6 @@ TEST_F(DefaultsStoreTest, AWriteToAReadOnlyFolderFailsAndLosesNothing) {
     DefaultsStore store(file());
     ASSERT_EQ(store.setString("kept", "value"), DefaultsStatus::ok);
   }
-  constexpr uid_t kNobody = 65534;
   const bool root = ::geteuid() == 0;
   if (root) {
     // Root writes anywhere, so the check runs as an ordinary user who owns the folder.
@@ -266,6 +321,10 @@ TEST_F(DefaultsStoreTest, AWriteToAReadOnlyFolderFailsAndLosesNothing) {
   });
   ::chmod(file().parent_path().c_str(), 0700);
   ::chmod(file().c_str(), 0600);
+  // A store of another user's is not opened: the files go back to the one reading them now.
+  if (root) {
+    for (const fs::path& p : {file().parent_path(), file()}) ASSERT_EQ(::chown(p.c_str(), 0, 0), 0);
+  }
   EXPECT_EQ(result, 0);
   EXPECT_EQ(DefaultsStore(file()).string("kept"), "value");
 }
@@ -301,6 +360,271 @@ TEST_F(DefaultsStoreTest, AStoreThatCannotBeOpenedReadsEmptyAndRefusesWrites) {
   EXPECT_FALSE(store.isOpen());
   EXPECT_FALSE(store.object("key").has_value());
   EXPECT_EQ(store.setString("key", "x"), DefaultsStatus::unavailable);
+}
+
+// A store whose folder or file is not fit to use keeps nothing, says why in the journal once
+// with the path, and moves nothing aside. Each case runs as an ordinary user.
+TEST_F(DefaultsStoreTest, AStoreThatCannotBeUsedSaysWhyOnceAndKeepsNothing) {
+  const bool root = ::geteuid() == 0;
+  const fs::path elsewhere = folder_.path() / "elsewhere";
+  // Each makes the case in a fresh folder of the child's; what it makes is root's unless given.
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* reason;
+    bool needsRoot;  // to give a file to another user
+  } cases[] = {
+      {"a folder in place of the file",
+       [](const fs::path& f) {
+         fs::create_directory(f);
+         GiveToChild(f);
+       },
+       "is a folder, not a file", false},
+      {"a dangling symbolic link",
+       [&](const fs::path& f) { fs::create_symlink(elsewhere / "gone.sqlite3", f); },
+       "is a symbolic link", false},
+      {"a file of mode 0000",
+       [](const fs::path& f) {
+         std::ofstream(f) << "";
+         GiveToChild(f);
+         ::chmod(f.c_str(), 0);
+       },
+       "cannot be opened: Permission denied", false},
+      {"a home where its folder cannot be made",
+       [](const fs::path& f) {
+         fs::remove(f.parent_path());
+         ::chmod(f.parent_path().parent_path().c_str(), 0500);
+       },
+       "cannot be made: Permission denied", false},
+      {"a symbolic link to another user's empty file",
+       [&](const fs::path& f) {
+         std::ofstream(elsewhere / "theirs") << "";
+         fs::create_symlink(elsewhere / "theirs", f);
+       },
+       "is a symbolic link", true},
+      {"a database of another user, of the right shape",
+       [&](const fs::path& f) {
+         DefaultsStore(elsewhere / "planted.sqlite3").setString("planted", "word");
+         fs::rename(elsewhere / "planted.sqlite3", f);
+       },
+       "belongs to another user (uid 0)", true},
+      {"a folder of another user that others may write",
+       [](const fs::path& f) {
+         ::chown(f.parent_path().c_str(), 0, 0);
+         ::chmod(f.parent_path().c_str(), 0777);
+       },
+       "belongs to another user (uid 0)", true},
+      {"a symbolic link in place of the log",
+       [&](const fs::path& f) {
+         std::ofstream(elsewhere / "log") << "";
+         fs::create_symlink(elsewhere / "log", fs::path(f).concat("-wal"));
+       },
+       "-wal\" is a symbolic link", false},
+      {"a symbolic link in place of the lock",
+       [&](const fs::path& f) {
+         fs::create_symlink(elsewhere / "lock", fs::path(f).concat(".lock"));
+       },
+       ".lock\" is a symbolic link", false},
+  };
+  for (const auto& c : cases) {
+    if (c.needsRoot && !root) continue;
+    const fs::path home = folder_.path() / "home";
+    ::chmod(home.c_str(), 0700);
+    fs::remove_all(home);
+    fs::remove_all(elsewhere);
+    fs::create_directories(home / "config");
+    fs::create_directories(elsewhere);
+    for (const fs::path& p : {folder_.path(), home, home / "config"}) GiveToChild(p);
+    const fs::path store = home / "config" / "kz.test.sqlite3";
+    c.make(store);
+
+    const ChildRun run = InChildAsUser([&] {
+      DefaultsStore opened(store, "kz.test", DefaultsStore::Writing::exclusive);
+      if (opened.isOpen() || opened.isWriter()) return 1;
+      if (opened.problem().find(c.reason) == std::string::npos) return 2;
+      if (!opened.snapshot().keys().empty()) return 3;
+      if (opened.setString("key", "x") != DefaultsStatus::unavailable) return 4;
+      if (opened.claimWriting()) return 5;
+      return opened.movedAside() ? 6 : 0;
+    });
+    ::chmod(home.c_str(), 0700);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_FALSE(fs::exists(elsewhere / "gone.sqlite3")) << c.name << ": a link was followed";
+    EXPECT_FALSE(fs::exists(elsewhere / "lock")) << c.name << ": a link was followed";
+    ASSERT_EQ(run.journal.size(), 1u) << c.name << ": one line in the journal";
+    EXPECT_NE(run.journal[0].find("\"" + store.string() + "\""), std::string::npos)
+        << c.name << ": " << run.journal[0];
+    EXPECT_NE(run.journal[0].find(c.reason), std::string::npos) << c.name << ": " << run.journal[0];
+    for (const auto& entry : fs::directory_iterator(elsewhere)) {
+      if (entry.is_regular_file()) {
+        EXPECT_EQ(fs::file_size(entry.path()), 0u) << c.name << ": " << entry.path();
+      }
+    }
+    if (!fs::exists(store.parent_path())) continue;
+    for (const auto& entry : fs::directory_iterator(store.parent_path())) {
+      EXPECT_EQ(entry.path().string().find(".corrupt-"), std::string::npos) << c.name;
+    }
+  }
+}
+
+// Run as root, a store that is a symbolic link to another user's file must not write into it.
+TEST_F(DefaultsStoreTest, RootDoesNotWriteThroughASymbolicLink) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  fs::create_directories(file().parent_path());
+  const fs::path theirs = folder_.path() / "theirs";
+  std::ofstream(theirs) << "";
+  ASSERT_EQ(::chown(theirs.c_str(), kNobody, kNobody), 0);
+  fs::create_symlink(theirs, file());
+  testing::clearJournal();
+  DefaultsStore store(file());
+  EXPECT_FALSE(store.isOpen());
+  EXPECT_EQ(store.setString("key", "x"), DefaultsStatus::unavailable);
+  EXPECT_EQ(fs::file_size(theirs), 0u);
+  EXPECT_EQ(testing::journalMessagesWith("is a symbolic link").size(), 1u);
+}
+
+TEST_F(DefaultsStoreTest, AnExistingStoreOfOurOwnIsMadePrivate) {
+  const struct {
+    mode_t file, folder;
+    mode_t fileAfter, folderAfter;
+    bool writable;
+    const char* why;
+  } cases[] = {
+      {0644, 0777, 0600, 0700, true, "read and written by anyone"},
+      {0666, 0755, 0600, 0700, true, "written by anyone"},
+      {0600, 0700, 0600, 0700, true, "already private"},
+      {0444, 0700, 0400, 0700, false, "a read-only file stays read-only: tightening adds nothing"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(file().parent_path());
+    DefaultsStore(file()).setString("kept", "value");
+    GiveToChild(folder_.path());
+    for (const fs::path& p : {file().parent_path(), file(), fs::path(file()).concat(".lock")})
+      GiveToChild(p);
+    ::chmod(file().c_str(), c.file);
+    ::chmod(file().parent_path().c_str(), c.folder);
+    const ChildRun run = InChildAsUser([&] {
+      DefaultsStore store(file());
+      if (store.string("kept") != "value") return 1;
+      if (store.isWriter() != c.writable) return 2;
+      return store.setString("new", "x") ==
+                     (c.writable ? DefaultsStatus::ok : DefaultsStatus::readOnly)
+                 ? 0
+                 : 3;
+    });
+    EXPECT_EQ(run.status, 0) << c.why;
+    EXPECT_EQ(modeOf(file()), c.fileAfter) << c.why;
+    EXPECT_EQ(modeOf(file().parent_path()), c.folderAfter) << c.why;
+    EXPECT_EQ(run.journal.size(), c.writable ? 0u : 1u) << c.why;
+    ::chmod(file().c_str(), 0600);
+  }
+}
+
+TEST_F(DefaultsStoreTest, OneExclusiveWriterAtATime) {
+  testing::clearJournal();
+  auto first =
+      std::make_unique<DefaultsStore>(file(), "kz.test", DefaultsStore::Writing::exclusive);
+  DefaultsStore second(file(), "kz.test", DefaultsStore::Writing::exclusive);
+  EXPECT_TRUE(first->isWriter());
+  EXPECT_FALSE(second.isWriter()) << "one writer of the file, whether in one process or two";
+  EXPECT_EQ(testing::journalMessagesWith("changes made here are kept in memory only").size(), 1u);
+
+  ASSERT_EQ(first->setString("shared", "first"), DefaultsStatus::ok);
+  EXPECT_EQ(second.setString("mine", "second"), DefaultsStatus::inMemory);
+  EXPECT_EQ(second.setString("shared", "second"), DefaultsStatus::inMemory);
+  EXPECT_EQ(second.remove("absent"), DefaultsStatus::inMemory);
+  EXPECT_EQ(second.string("mine"), "second") << "its own changes read back";
+  EXPECT_EQ(second.string("shared"), "second");
+  ASSERT_EQ(first->setString("other", "first"), DefaultsStatus::ok);
+  EXPECT_EQ(second.string("other"), "first") << "and so do the writer's";
+  EXPECT_FALSE(DefaultsStore(file()).string("mine")) << "nothing of the second reached the file";
+  EXPECT_EQ(DefaultsStore(file()).string("shared"), "first");
+  EXPECT_FALSE(second.claimWriting()) << "the first still holds the lock";
+  EXPECT_EQ(testing::journalMessagesWith("changes made here are kept in memory only").size(), 1u)
+      << "said once";
+
+  first.reset();
+  EXPECT_TRUE(second.claimWriting());
+  EXPECT_EQ(second.takeovers(), 1u);
+  EXPECT_FALSE(second.string("mine")) << "what was kept in memory only is dropped";
+  EXPECT_EQ(second.string("shared"), "first");
+  EXPECT_EQ(second.setString("mine", "second"), DefaultsStatus::ok);
+  EXPECT_EQ(DefaultsStore(file()).string("mine"), "second");
+  EXPECT_EQ(testing::journalMessagesWith("now writes the defaults store").size(), 1u);
+
+  EXPECT_EQ(InChild([&] {
+              DefaultsStore child(file(), "kz.test", DefaultsStore::Writing::exclusive);
+              return !child.isWriter() && child.setString("child", "x") == DefaultsStatus::inMemory
+                         ? 0
+                         : 1;
+            }),
+            0)
+      << "another process waits too";
+}
+
+// A process killed while writing leaves its log behind, grown to hold its writes; the next
+// start folds it into the file and empties it.
+TEST_F(DefaultsStoreTest, TheLogLeftByAKilledProcessIsEmptiedAtStart) {
+  ASSERT_EQ(InChild([&] {
+              DefaultsStore store(file(), "kz.test", DefaultsStore::Writing::exclusive);
+              for (int i = 0; i < 400; ++i)
+                if (store.setData("value" + std::to_string(i % 20), std::string(8192, char(i))) !=
+                    DefaultsStatus::ok)
+                  return 1;
+              ::raise(SIGKILL);
+              return 2;
+            }),
+            128);
+  const fs::path log = fs::path(file()).concat("-wal");
+  ASSERT_GT(fs::file_size(log), 1u << 20) << "the killed process left its log";
+  DefaultsStore store(file(), "kz.test", DefaultsStore::Writing::exclusive);
+  EXPECT_EQ(fs::file_size(log), 0u);
+  EXPECT_EQ(store.data("value19"), DefaultsData(8192, std::uint8_t(399 % 256)));
+}
+
+// Kill a writing process at any moment, again and again: every write it was told had
+// succeeded is there afterwards, whole, and the file is never taken for corrupt.
+TEST_F(DefaultsStoreTest, AcknowledgedWritesSurviveKills) {
+  constexpr int kKills = 25;
+  std::mt19937 random(20);
+  int acknowledged = 0;  // every key below this one was acknowledged
+  for (int kill = 0; kill < kKills; ++kill) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(pipe[0]);
+      DefaultsStore store(file(), "kz.test", DefaultsStore::Writing::exclusive);
+      for (int n = acknowledged;; ++n) {
+        if (store.setData("key" + std::to_string(n), std::string(100 + n % 3000, char(n))) !=
+            DefaultsStatus::ok)
+          ::_exit(1);
+        if (::write(pipe[1], &n, sizeof n) != sizeof n) ::_exit(2);
+      }
+    }
+    ::close(pipe[1]);
+    const int wanted = std::uniform_int_distribution<int>(1, 120)(random);
+    int last = acknowledged - 1;
+    for (int read = 0; read < wanted && ::read(pipe[0], &last, sizeof last) == sizeof last;) ++read;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int n; ::read(pipe[0], &n, sizeof n) == sizeof n;) last = n;
+    ::close(pipe[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed: " << WEXITSTATUS(status);
+
+    DefaultsStore reopened(file());
+    ASSERT_FALSE(reopened.movedAside()) << "after kill " << kill;
+    const DefaultsSnapshot all = reopened.snapshot();
+    for (int n = 0; n <= last; ++n) {
+      const std::optional<DefaultsData> value = all.data("key" + std::to_string(n));
+      ASSERT_TRUE(value) << "acknowledged write " << n << " lost at kill " << kill;
+      ASSERT_EQ(*value, DefaultsData(100 + n % 3000, std::uint8_t(n % 256))) << n;
+    }
+    acknowledged = last + 1;
+  }
+  EXPECT_GT(acknowledged, kKills);
+  RecordProperty("acknowledgedWrites", acknowledged);
 }
 
 TEST(InMemoryDefaultsStore, KeepsValuesAndIsolatesStores) {

@@ -42,6 +42,10 @@ IBusText* newText(const std::u16string& text) {
   return ibus_text_new_from_string(toUtf8(text).c_str());
 }
 
+bool isSecurePurpose(guint purpose) {
+  return purpose == IBUS_INPUT_PURPOSE_PASSWORD || purpose == IBUS_INPUT_PURPOSE_PIN;
+}
+
 }  // namespace
 
 struct InputMethodServer::State {
@@ -119,6 +123,11 @@ struct InputMethodServer::State {
   std::map<std::string, std::unique_ptr<Session>> sessions;
   std::list<std::string> recent;  // object paths, most recently focused first
   std::string focused;            // object path of the focused context; "" for an unknown one
+  // The last content purpose the engine object of the moment was told. The daemon tells one
+  // engine object of a purpose only when it differs from the one it told before, whichever
+  // context it came from: a context that gains focus has this purpose unless told otherwise.
+  guint contentPurpose = IBUS_INPUT_PURPOSE_FREE_FORM;
+  guint contentHints = IBUS_INPUT_HINT_NONE;  // told with the purpose, and kept with it
   std::function<void()> disconnected;
 
   ~State() {
@@ -163,17 +172,11 @@ struct InputMethodServer::State {
     s.keysDown.clear();
     s.keysForwarded.clear();
     s.client.focusIn(std::move(clientName));
-    // The engine object tells of a content type only when it differs from the last context's:
-    // the context that takes focus has the one the engine holds now.
-    if (engine) {
-      guint purpose = IBUS_INPUT_PURPOSE_FREE_FORM;
-      guint hints = IBUS_INPUT_HINT_NONE;
-      ibus_engine_get_content_type(engine, &purpose, &hints);
-      s.client.setSecureInput(purpose == IBUS_INPUT_PURPOSE_PASSWORD ||
-                              purpose == IBUS_INPUT_PURPOSE_PIN);
-      s.client.setInputKind(purpose == IBUS_INPUT_PURPOSE_FREE_FORM,
-                            (hints & IBUS_INPUT_HINT_PRIVATE) != 0);
-    }
+    // The engine object tells of a content type only when it differs from the last one it
+    // told: the context that takes focus has the one received last.
+    s.client.setSecureInput(isSecurePurpose(contentPurpose));
+    s.client.setInputKind(contentPurpose == IBUS_INPUT_PURPOSE_FREE_FORM,
+                          (contentHints & IBUS_INPUT_HINT_PRIVATE) != 0);
     s.handler->activate();
     showMenu(s);
   }
@@ -288,13 +291,14 @@ struct InputMethodServer::State {
     if (s && text) s->client.setSurroundingText(toUtf16(ibus_text_get_text(text)), cursor, anchor);
   }
   static void onContentType(IBusEngine*, guint purpose, guint hints, gpointer data) {
-    Session* s = static_cast<State*>(data)->focusedSession();
-    if (s)
-      s->client.setSecureInput(purpose == IBUS_INPUT_PURPOSE_PASSWORD ||
-                               purpose == IBUS_INPUT_PURPOSE_PIN);
-    if (s)
+    auto* self = static_cast<State*>(data);
+    self->contentPurpose = purpose;
+    self->contentHints = hints;
+    if (Session* s = self->focusedSession()) {
+      s->client.setSecureInput(isSecurePurpose(purpose));
       s->client.setInputKind(purpose == IBUS_INPUT_PURPOSE_FREE_FORM,
                              (hints & IBUS_INPUT_HINT_PRIVATE) != 0);
+    }
   }
   static void onCandidateClicked(IBusEngine*, guint index, guint, guint, gpointer data) {
     if (Session* s = static_cast<State*>(data)->focusedSession())
@@ -331,6 +335,9 @@ struct InputMethodServer::State {
         ibus_bus_get_connection(self->bus), "has-focus-id", TRUE, nullptr));
     if (self->engine) g_signal_handlers_disconnect_by_data(self->engine, self);
     self->engine = engine;
+    // A new engine object is told the focused context's purpose afresh.
+    self->contentPurpose = IBUS_INPUT_PURPOSE_FREE_FORM;
+    self->contentHints = IBUS_INPUT_HINT_NONE;
     g_signal_connect(engine, "process-key-event", G_CALLBACK(onKey), self);
     g_signal_connect(engine, "focus-in-id", G_CALLBACK(onFocusInId), self);
     g_signal_connect(engine, "focus-in", G_CALLBACK(onFocusIn), self);

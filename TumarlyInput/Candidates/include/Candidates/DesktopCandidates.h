@@ -113,19 +113,23 @@ class DesktopCandidates final {
   DesktopCandidates& operator=(const DesktopCandidates&) = delete;
   ~DesktopCandidates();
 
-  // Typing.
+  // Typing. Learning is true only when it was stored (or there is no store); a store write
+  // that failed undoes it, so what is learned is what a restart finds. While another process
+  // writes the store, learning is kept in memory only and reports false.
   std::optional<Suggestions> suggest(std::string_view code, Script script, bool learning,
                                      std::optional<std::string_view> directPrefix = {});
   bool confirm(const Suggestions& suggestions, std::ptrdiff_t index, LearningScope scope,
                NewWordThreshold threshold);
-  void learnCommittedWord(std::string_view text, std::string_view code, Script script,
+  bool learnCommittedWord(std::string_view text, std::string_view code, Script script,
                           const Suggestions* suggestions, LearningScope scope,
                           NewWordThreshold threshold);
   std::optional<std::map<Script, std::string>> voicePreview(std::string_view text);
   std::optional<ConvertedText> convert(std::string_view text, Script source, Script target);
   void clearLearning();
 
-  // Personal dictionary. Failure is only false or an empty result.
+  // Personal dictionary. Failure is only false or an empty result; a change is true only
+  // once it is stored, and one that could not be stored (or while another process writes
+  // the store) leaves the words as they were.
   std::pair<std::vector<DictionaryWord>, std::size_t> words(std::string_view matching,
                                                             bool personal, std::size_t limit);
   std::optional<DictionaryWord> personalWord(std::string_view code);
@@ -146,10 +150,24 @@ class DesktopCandidates final {
   void restoreTypedWords();
   void migrateLegacyTypedWords();
 
+  // The learning state as the core holds it, to be put back when storing a change failed.
+  struct Learned {
+    platform::DefaultsData history;
+    std::string typedWords;
+  };
+  Learned learned();
+  void restore(const Learned& before);
+  bool settle(platform::DefaultsStatus status, const Learned& before);
+  // Before a change: takes over writing from another process that has let the store go,
+  // and then first reads what that one stored. Whether a change can be stored.
+  bool catchUp();
+  void reloadStoredState();
+
   std::optional<std::vector<DictionaryWord>> currentPersonalWords();
   bool replacePersonalWords(const std::vector<DictionaryWord>& words);
-  void saveTypedWords();
-  void store(std::string_view key, std::string_view bytes);
+  platform::DefaultsStatus saveTypedWords();
+  platform::DefaultsStatus saveHistory();
+  platform::DefaultsStatus store(std::string_view key, std::string_view bytes);
   static std::optional<std::string> dictionaryText(const platform::DefaultsData& data);
 
   TumarlyLexicon* handle_ = nullptr;
@@ -159,6 +177,8 @@ class DesktopCandidates final {
   std::int64_t learningRevision_ = 0;
   std::int64_t dictionaryRevision_ = 0;
   bool canEditPersonalWords_ = true;
+  std::uint64_t takeoversSeen_ = 0;
+  bool storeFailing_ = false;
 };
 
 }  // namespace tumarly

@@ -32,6 +32,9 @@ class UnreadableValues {
   // data under that key to go.
   void remove(std::string_view key);
 
+  // Forgets every refused value without touching the store: the values are read again.
+  void forget() { pending_.clear(); }
+
  private:
   platform::DefaultsStore* store_ = nullptr;
   platform::Journal journal_;

@@ -20,6 +20,7 @@ enum class DefaultsStatus {
   full,         // the disk is full
   unavailable,  // the store could not be opened at all
   failed,       // any other SQLite failure
+  inMemory,     // another process writes the file: kept in this store's memory only
 };
 
 // One consistent view of every key, taken at one moment; reading it touches no file.
@@ -60,22 +61,38 @@ class DefaultsSnapshot {
 // A file that is not a database of this shape is moved aside as "<name>.corrupt-<time>",
 // logged to the journal, and a fresh store is started. A folder or file that cannot be
 // written leaves the stored values readable and makes every write report readOnly.
+// The folder and the files must be the user's own: their modes lose every bit for others,
+// and a folder or file of another user, one that others may write, or a symbolic link in
+// place of a file is not used at all (the store reads empty and keeps nothing). Every reason
+// a store is not used, or only read, is logged to the journal once, with the file's path.
 // Safe to use from several threads.
 class DefaultsStore {
  public:
+  // Who writes the file.
+  enum class Writing {
+    // Every store object writes; SQLite orders the writes key by key.
+    shared,
+    // One store object of the user writes, holding an exclusive lock for its life. Another
+    // keeps its writes in memory (they read back, and report inMemory) until it claims
+    // the lock after the holder let it go.
+    exclusive,
+  };
+
   // The file of a bundle identifier: $XDG_CONFIG_HOME/tumarly/<identifier>.sqlite3, with
   // ~/.config when XDG_CONFIG_HOME is unset or not absolute.
   static std::filesystem::path folder();
   static std::filesystem::path fileFor(std::string_view identifier);
 
-  // Opens (or creates, mode 0600 in a folder of mode 0700) the store of an identifier.
+  // Opens (or creates, mode 0600 in a folder of mode 0700) the store of an identifier, to be
+  // written by one process of the user at a time.
   static DefaultsStore forIdentifier(std::string_view identifier);
   // The process's one store for the main bundle's identifier (the build's identifier when the
   // bundle names none), opened on first use; null outside a bundle. Every reader in the program
   // shares it, so one cache serves them all.
   static DefaultsStore* standard();
   // Opens a store at an explicit file; `subsystem` names it in the journal.
-  explicit DefaultsStore(const std::filesystem::path& file, std::string subsystem = "tumarly");
+  explicit DefaultsStore(const std::filesystem::path& file, std::string subsystem = "tumarly",
+                         Writing writing = Writing::shared);
   // A store held in memory only, for tests and previews.
   static DefaultsStore inMemory();
 
@@ -91,6 +108,19 @@ class DefaultsStore {
   const std::filesystem::path& file() const;
   // Where a corrupt file was moved when this store was opened, if it was.
   const std::optional<std::filesystem::path>& movedAside() const;
+  // Why the file is not used, or only read; empty when it is open for writing.
+  std::string problem() const;
+
+  // Whether a write now reaches the file (or, in memory, the store): open, not read-only,
+  // and, for an exclusive store, holding the lock.
+  bool isWriter() const;
+  // An exclusive store without the lock takes it when its holder has let it go, and drops
+  // what it kept in memory: from then on it reads what the file holds. Whether this store
+  // writes the file afterwards.
+  bool claimWriting();
+  // How many times this store took the lock over from another process. Whoever keeps stored
+  // values in memory reads them again when this changes, before writing any back.
+  std::uint64_t takeovers() const;
 
   // Every key as committed now.
   DefaultsSnapshot snapshot() const;
