@@ -172,13 +172,18 @@ std::string DictationWorker::recognize(DictationAudio::Audio audio,
                 static_cast<long>(audio.frames()), audio.rate(), static_cast<double>(audio.peak()));
   dictationLog().info(line);
 
-  const std::vector<float>& samples = audio.mono16k();
+  // An empty recording starts no process.
+  if (audio.frames() == 0 || audio.samples().empty()) {
+    throw DictationFailure(DictationError::noSpeech);
+  }
 
   ignoreBrokenPipes();
   DictationCommand command{worker, {models}};
   if (punctuation) command.arguments.push_back(punctuation->string());
   DictationPipes pipes = job.launch(command);
   ClearOnExit clear(job);
+  // Converted while the worker starts.
+  const std::vector<float>& samples = audio.mono16k();
 
   Exchange result = exchange(pipes, samples, job);
   const DictationTermination ended = job.wait();
