@@ -262,7 +262,7 @@ void DictationAudio::Capture::take(const float* samples, std::size_t count) {
     }
     convert(clean, length, false);
   }
-  ::explicit_bzero(clean, sizeof clean);
+  secure_wipe::WipeBytes(clean, sizeof clean);
   frames += static_cast<std::int64_t>(kept);
   std::lock_guard guard(lock);
   level = static_cast<float>(std::sqrt(squares / static_cast<double>(kept)));

@@ -39,8 +39,8 @@ DictationAudio::Audio::~Audio() { wipeSamples(samples_); }
 const std::vector<float>& DictationAudio::Audio::mono16k() {
   if (frames_ == 0 || samples_.empty()) throw DictationFailure(DictationError::noSpeech);
   if (samples_.size() > kMaxOutputSamples) {
-    ::explicit_bzero(samples_.data() + kMaxOutputSamples,
-                     (samples_.size() - kMaxOutputSamples) * sizeof(float));
+    secure_wipe::WipeBytes(samples_.data() + kMaxOutputSamples,
+                           (samples_.size() - kMaxOutputSamples) * sizeof(float));
     samples_.resize(kMaxOutputSamples);
   }
   // Written without branches so that the compiler vectorises it: x - x is 0 only for finite x.

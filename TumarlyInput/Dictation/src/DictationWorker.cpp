@@ -16,6 +16,7 @@
 
 #include "Dictation/DictationError.h"
 #include "DictationLog.h"
+#include "tumarly_support/Wipe.h"
 
 namespace tumarly {
 
@@ -138,7 +139,7 @@ Exchange exchange(DictationPipes& pipes, const std::vector<float>& samples, Dict
       }
     }
   }
-  ::explicit_bzero(buffer, sizeof buffer);
+  secure_wipe::WipeBytes(buffer, sizeof buffer);
   return result;
 }
 
@@ -153,12 +154,6 @@ class ClearOnExit {
  private:
   DictationJob& job_;
 };
-
-void wipe(std::string& text) {
-  ::explicit_bzero(text.data(), text.capacity());
-  text.clear();
-  text.shrink_to_fit();
-}
 
 }  // namespace
 
@@ -193,7 +188,7 @@ std::string DictationWorker::recognize(DictationAudio::Audio audio,
 
   struct WipeOutput {
     std::string& text;
-    ~WipeOutput() { wipe(text); }
+    ~WipeOutput() { secure_wipe::Wipe(text); }
   } wipeOutput{result.output};
 
   if (result.writeFailed || result.overflowed || ended.signalled) {
