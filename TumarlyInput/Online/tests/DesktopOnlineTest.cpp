@@ -380,7 +380,7 @@ TEST_F(DesktopOnlineTest, OnlyA204DeliversAnUpload) {
     finishDelivery(online);
     EXPECT_EQ(online.metricStatus(), row.shown);
     ASSERT_EQ(service.requests().size(), 1u);
-    const online_test::Request& request = service.requests()[0];
+    const online_test::Request request = service.requests()[0];
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/desktop/v1/metrics");
     EXPECT_EQ(request.header("Content-Type"), "application/json");

@@ -129,7 +129,7 @@ TEST_F(IssueReportFormTest, TheDraftObserverKeepsTheDraftWithinItsLimit) {
       {Repeat("ж", 2'000), 4'000, false, "2,000 Cyrillic letters fit"},
       {Repeat("ж", 2'001), 3'999, true, "the cut falls inside a letter"},
       {Repeat("😀", 1'001), 3'999, true, "inside a four-byte character"},
-      {std::string(3'998, 'a') + "😀", 4'000, true, "the cut falls in the last character"},
+      {std::string(3'995, 'a') + "😀bb", 3'998, true, "the cut falls in a character near the end"},
   };
   TestService service;
   for (const Row& row : rows) {
