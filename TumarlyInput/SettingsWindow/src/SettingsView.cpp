@@ -181,7 +181,8 @@ void SettingsView::setSection(Section section) {
   frameColumn->setContentsMargins(kPagePadding, kPagePadding, kPagePadding,
                                   kPagePadding + kPageExtraBottom);
   page_ = makePage(section, frame);
-  if (page_) frameColumn->addWidget(page_, 0, Qt::AlignLeading | Qt::AlignTop);
+  // Full width, so wrapped texts get their height for it; the page aligns its own content.
+  if (page_) frameColumn->addWidget(page_);
   frameColumn->addStretch(1);
   centring->addStretch(0);
   centring->addWidget(frame, 1);
@@ -215,15 +216,28 @@ bool SettingsView::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+namespace {
+
+QString& artworkFolder() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+void SettingsView::setArtworkFolder(const QString& folder) { artworkFolder() = folder; }
+
 std::optional<QPixmap> SettingsView::artwork(const QString& name) {
-  const auto& bundle = platform::Bundle::main();
-  if (!bundle) return std::nullopt;
-  const auto images = bundle->resourcePath("Images");
-  if (!images) return std::nullopt;
+  QString folder = artworkFolder();
+  if (folder.isEmpty()) {
+    const auto& bundle = platform::Bundle::main();
+    const auto images = bundle ? bundle->resourcePath("Images") : std::nullopt;
+    if (!images) return std::nullopt;
+    folder = QString::fromStdString(images->string());
+  }
   QPixmap image;
-  const QString file =
-      QString::fromStdString(images->string()) + QLatin1Char('/') + name + QStringLiteral(".png");
-  if (!image.load(file, "PNG")) return std::nullopt;
+  if (!image.load(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"))
+    return std::nullopt;
   return image;
 }
 

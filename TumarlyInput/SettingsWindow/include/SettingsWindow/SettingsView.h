@@ -51,6 +51,8 @@ class SettingsView : public QWidget {
   // An image of the bundle's Images folder ("TumarlyPanorama"); nothing when it is missing
   // or unreadable.
   static std::optional<QPixmap> artwork(const QString& name);
+  // Where artwork() looks instead of the bundle, for programs that run outside one (tests).
+  static void setArtworkFolder(const QString& folder);
 
  protected:
   void showEvent(QShowEvent* event) override;
