@@ -12,7 +12,8 @@ SettingsOnline SettingsOnline::make(bool preview, platform::DefaultsStore* defau
     made.metrics = std::make_shared<ProductMetrics>(nullptr);
     made.online = std::make_shared<DesktopOnline>(*made.metrics, nullptr);
   } else {
-    made.metrics = std::shared_ptr<ProductMetrics>(&ProductMetrics::shared(), [](ProductMetrics*) {});
+    made.metrics =
+        std::shared_ptr<ProductMetrics>(&ProductMetrics::shared(), [](ProductMetrics*) {});
     made.online = std::make_shared<DesktopOnline>(*made.metrics, defaults);
   }
   return made;

@@ -27,7 +27,9 @@ SettingsVersionSource::Status SettingsVersionSource::status(const DesktopOnline&
   return Status::idle;
 }
 
-QUrl SettingsVersionSource::downloadPage(const DesktopOnline&) { return DesktopOnline::downloadPage(); }
+QUrl SettingsVersionSource::downloadPage(const DesktopOnline&) {
+  return DesktopOnline::downloadPage();
+}
 
 void SettingsVersionSource::check(DesktopOnline& online) { online.check(true); }
 

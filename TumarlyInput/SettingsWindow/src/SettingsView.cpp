@@ -5,10 +5,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "Settings/DictationCopy.h"
@@ -22,6 +24,7 @@
 #include "SettingsWindow/TextStyle.h"
 #include "SettingsWindow/WindowPalette.h"
 #include "platform/Bundle.h"
+#include "platform/SystemAppearance.h"
 
 namespace tumarly {
 namespace {
@@ -122,12 +125,19 @@ SettingsView::SettingsView(std::unique_ptr<SettingsModel> model,
     muted->setForegroundRole(QPalette::PlaceholderText);
   column->addWidget(footer);
 
+  // Ctrl+W closes the window, as in the desktop's other windows.
+  auto* close = new QShortcut(QKeySequence::Close, this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
   connect(model_.get(), &SettingsModel::appearanceChanged, this, &SettingsView::applyAppearance);
+  // "System" follows the desktop while the window is open.
+  desktopWatch_ = std::make_unique<platform::DesktopAppearanceWatch>(
+      [model = model_.get()] { model->systemAppearanceDidChange(); });
   applyAppearance();
   setSection(Section::general);
 }
 
 SettingsView::~SettingsView() {
+  desktopWatch_.reset();
   // The pages read the model until they go.
   delete scroll_;
   scroll_ = nullptr;
@@ -205,6 +215,8 @@ void SettingsView::showEvent(QShowEvent* event) {
   appeared_ = true;
   model_->refreshCandidates();
   SettingsOnline::windowAppeared(model_->online());
+  // Ready to try typing.
+  if (auto* general = qobject_cast<GeneralPage*>(page_)) general->trialField()->setFocus();
 }
 
 void SettingsView::changeEvent(QEvent* event) { QWidget::changeEvent(event); }

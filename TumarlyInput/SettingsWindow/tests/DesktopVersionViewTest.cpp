@@ -6,7 +6,10 @@
 #include <QTcpServer>
 #include <QTest>
 
+// The client's header uses Qt's keywords, which this test program turns off for GLib's sake.
+#define signals Q_SIGNALS
 #include "Online/DesktopOnline.h"
+#undef signals
 #include "Online/ProductMetrics.h"
 #include "SettingsWindow/DesktopVersionView.h"
 #include "SettingsWindowTesting/FakeUrlOpener.h"
@@ -25,7 +28,8 @@ struct Client {
     DesktopOnline::Options options;
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
-    options.service = QUrl(QStringLiteral("https://127.0.0.1:%1/desktop/v1/").arg(probe.serverPort()));
+    options.service =
+        QUrl(QStringLiteral("https://127.0.0.1:%1/desktop/v1/").arg(probe.serverPort()));
     probe.close();
     options.currentBuild = 42;
     online = std::make_unique<DesktopOnline>(metrics, &store, options);
@@ -33,8 +37,8 @@ struct Client {
 
   // Waits (generously) for the check to end.
   bool finished() {
-    return QTest::qWaitFor([this] { return online->updateStatus() != DesktopOnline::Status::checking; },
-                           30'000);
+    return QTest::qWaitFor(
+        [this] { return online->updateStatus() != DesktopOnline::Status::checking; }, 30'000);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "DesktopTestSupport.h"
 #include "SettingsFixture.h"
 #include "SettingsWindow/DesktopVersionView.h"
 #include "SettingsWindow/GeneralPage.h"
@@ -221,6 +222,37 @@ TEST_F(SharedWindow, ReopeningReadsTheStoreAgainAndStartsOver) {
   EXPECT_EQ(shared.window()->section(), SettingsSection::general);
   EXPECT_EQ(shared.window()->model().sample(), QStringLiteral("qaz"));
   EXPECT_EQ(shared.window()->model().preferences().script, Script::latin);
+}
+
+}  // namespace
+}  // namespace tumarly
+
+namespace tumarly {
+namespace {
+
+TEST(SettingsView, SystemAppearanceFollowsTheDesktopLive) {
+  testing::GnomeSettings gnome;
+  gnome.colorScheme("prefer-light");
+  testing::ModelParts parts;
+  // The desktop's own reading, not the fixture's.
+  SettingsModel::Services services;
+  services.defaults = &parts.store;
+  services.fileChooser = &parts.files;
+  services.urlOpener = &parts.urls;
+  services.clipboard = &parts.clipboard;
+  services.languageData = &testing::shippedLanguageData();
+  SettingsView view(std::make_unique<SettingsModel>(std::move(services)), {});
+  view.show();
+  settle();
+  const QColor lightPage = paletteColor(TumarlyDesktopPalette::light.page);
+  const QColor darkPage = paletteColor(TumarlyDesktopPalette::dark.page);
+  EXPECT_EQ(view.palette().color(QPalette::Window), lightPage);
+  gnome.colorScheme("prefer-dark");
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return view.palette().color(QPalette::Window) == darkPage; }, 10'000));
+  gnome.colorScheme("prefer-light");
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return view.palette().color(QPalette::Window) == lightPage; }, 10'000));
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 
 #include "SettingsWindow/SettingsSection.h"
 
+namespace platform {
+class DesktopAppearanceWatch;
+}
+
 class QAbstractButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -71,6 +75,7 @@ class SettingsView : public QWidget {
   QWidget* page_ = nullptr;
   DesktopVersionView* footerVersion_ = nullptr;
   bool appeared_ = false;
+  std::unique_ptr<platform::DesktopAppearanceWatch> desktopWatch_;
 };
 
 }  // namespace tumarly
