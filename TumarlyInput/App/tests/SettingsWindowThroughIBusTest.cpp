@@ -182,7 +182,9 @@ TEST_F(SettingsThroughIBus, TheOneWindowTakesKeysKeepsMenuChoicesAndLeavesTyping
 
 TEST_F(SettingsThroughIBus, ThePreviewIsTheWindowAloneAndQuitsOnCtrlQ) {
   auto preview = environment();
-  const pid_t pid = spawnProgram({TUMARLY_PREVIEW_PROGRAM}, preview, *folder_ / "preview.log");
+  // "--preview" starts it as usual; "--feedback" opens nothing more in the preview.
+  const pid_t pid = spawnProgram({TUMARLY_PREVIEW_PROGRAM, "--preview", "--feedback"}, preview,
+                                 *folder_ / "preview.log");
   std::string window;
   ASSERT_TRUE(waitFor([&] {
     const auto found = xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
@@ -190,6 +192,10 @@ TEST_F(SettingsThroughIBus, ThePreviewIsTheWindowAloneAndQuitsOnCtrlQ) {
     return !window.empty();
   })) << readFile(*folder_ / "preview.log");
   EXPECT_TRUE(isRunning(pid));
+  std::this_thread::sleep_for(1s);
+  const auto shown = xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
+  EXPECT_EQ(shown.size(), 1u) << "only the settings window";
+  EXPECT_EQ(xdotool({"search", "--onlyvisible", "--name", "^Tumarly$"}).size(), 1u);
   xdotool({"windowfocus", "--sync", window});
   std::this_thread::sleep_for(500ms);
   xdotool({"key", "ctrl+q"});
