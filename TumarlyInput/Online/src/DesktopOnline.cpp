@@ -27,6 +27,10 @@ std::uint32_t BuildFromText(const std::optional<std::string>& text) {
   return value;
 }
 
+double Seconds(platform::DefaultsDate date) {
+  return std::chrono::duration<double>(date.time_since_epoch()).count();
+}
+
 QByteArray Latin1(std::string_view text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -124,8 +128,9 @@ void DesktopOnline::check(bool manual) {
   if (!manual) {
     if (defaults_ == nullptr) return;
     if (const auto attempt = defaults_->date(kUpdateAttemptKey)) {
-      const auto since = started - *attempt;
-      if (since >= std::chrono::seconds(0) && since < kCheckInterval) return;
+      // In seconds of a double: a stored date at the clock's very end cannot overflow.
+      const double since = Seconds(started) - Seconds(*attempt);
+      if (since >= 0 && since < std::chrono::duration<double>(kCheckInterval).count()) return;
     }
   }
   // 4.
