@@ -23,6 +23,12 @@ enum class DefaultsStatus {
   inMemory,     // another process writes the file: kept in this store's memory only
 };
 
+// One key's new value in a batch of writes; no value removes the key.
+struct DefaultsChange {
+  std::string key;
+  std::optional<DefaultsValue> value;
+};
+
 // One consistent view of every key, taken at one moment; reading it touches no file.
 // The readings follow the desktop defaults store: a value of another kind counts as absent.
 class DefaultsSnapshot {
@@ -151,6 +157,9 @@ class DefaultsStore {
     return set(key, DefaultsValue(std::move(bytes)));
   }
   DefaultsStatus remove(std::string_view key);
+  // Every change in one transaction: a reader sees all of them or none, and a failure
+  // leaves every key as it was.
+  DefaultsStatus apply(const std::vector<DefaultsChange>& changes);
 
  private:
   struct Impl;
