@@ -31,4 +31,6 @@ bool desktopIncreasesContrast() {
   return theme && QString::fromStdString(*theme).contains(u"HighContrast", Qt::CaseInsensitive);
 }
 
+bool desktopReducesMotion() { return !gnome::interfaceBoolean("enable-animations").value_or(true); }
+
 }  // namespace platform

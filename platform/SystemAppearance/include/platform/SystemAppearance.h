@@ -15,4 +15,7 @@ std::optional<ColorScheme> desktopColorScheme();
 // high-contrast GTK theme. Qt has no such setting of its own.
 bool desktopIncreasesContrast();
 
+// Whether the desktop asks for less motion: GNOME's "enable-animations" switched off.
+bool desktopReducesMotion();
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,14 @@ class InputClient {
   virtual bool offersTextInput() const = 0;
   // Typing goes into a password or PIN field: nothing typed may be kept, learned or counted.
   virtual bool secureInput() const = 0;
+
+  // Whether the client tells its text around the caret at all. One that does not is known
+  // only by its caret rectangle (terminals, XIM).
+  virtual bool reportsText() const { return true; }
+  // Asks the client for its text afresh and calls `done` on the main thread once the answer
+  // is in, or could not come in time: true when selectedRange() and text() then describe
+  // the client as it is now, false when they cannot be trusted.
+  virtual void refreshText(std::function<void(bool current)> done) { done(true); }
 };
 
 }  // namespace platform
