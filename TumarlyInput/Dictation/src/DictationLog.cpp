@@ -1,0 +1,12 @@
+#include "DictationLog.h"
+
+#include "platform/BundleIdentifiers.h"
+
+namespace tumarly {
+
+const platform::Journal& dictationLog() {
+  static const platform::Journal journal(platform::kBundleIdentifier, "Dictation");
+  return journal;
+}
+
+}  // namespace tumarly
