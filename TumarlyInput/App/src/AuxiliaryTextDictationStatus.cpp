@@ -18,14 +18,13 @@ constexpr const char* kRecordingMark = "\u25CF ";
 void AuxiliaryTextDictationStatus::showRecording(const std::string& shortcut,
                                                  std::function<float()>) {
   resetContent();
-  show(kRecordingMark + DictationCopy::text<std::string>(
-                            "Recording. Press " + shortcut + " to finish.",
-                            "正在录音。按 " + shortcut + " 结束。",
-                            "Жазылуда. Аяқтау үшін " + shortcut + " басыңыз."));
+  show(kRecordingMark +
+       DictationCopy::text<std::string>("Recording. Press " + shortcut + " to finish.",
+                                        "正在录音。按 " + shortcut + " 结束。",
+                                        "Жазылуда. Аяқтау үшін " + shortcut + " басыңыз."));
 }
 
-void AuxiliaryTextDictationStatus::showMessage(const std::string& text, std::string_view,
-                                               bool) {
+void AuxiliaryTextDictationStatus::showMessage(const std::string& text, std::string_view, bool) {
   resetContent();
   show(text);
 }

@@ -13,6 +13,7 @@
 
 #include "Candidates/DesktopCandidates.h"
 #include "Controller/CandidatePanelView.h"
+#include "DictationControl/DesktopDictationBackend.h"
 #include "ControllerSession.h"
 #include "InputMenuActions.h"
 #include "InputMethodRuntime.h"
@@ -149,6 +150,9 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
     auto* server = InputMethodRuntime::server();
     return server ? server->focusedClientName() : std::nullopt;
   };
+  // Ends every worker run, and waits for them, before the sessions go.
+  DesktopDictationBackend dictation;
+  services.dictation = &dictation;
 
   const std::string program = commandWord(std::filesystem::canonical("/proc/self/exe").string());
   platform::InputMethodServer::Options options;
@@ -166,8 +170,9 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
       bundle->shortVersion().value_or(""),
   };
   auto started = platform::InputMethodServer::start(
-      std::move(options), [&services](platform::IBusInputClient& client) {
+      std::move(options), [&services, &scheduler](platform::IBusInputClient& client) {
         client.setCaretMapping(logicalCaret);
+        client.setScheduler(&scheduler);
         return std::make_unique<ControllerSession>(client, services);
       });
   if (auto* failure = std::get_if<platform::InputMethodServer::Failure>(&started)) {

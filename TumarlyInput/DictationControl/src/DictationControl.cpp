@@ -126,18 +126,17 @@ void DictationControl::toggleDictation(platform::InputClient& client) {
   // 4.
   switch (backend.microphoneAccess()) {
     case MicrophoneAccess::notDetermined:
-      backend.requestMicrophoneAccess(
-          [this, alive = std::weak_ptr<int>(lifetime_), appearance = preferences.appearance](
-              bool granted) {
-            if (alive.expired()) return;
-            if (granted) {
-              showBriefly(pressAgainText(), dictation_symbol::waveform, appearance);
-              return;
-            }
-            record(DictationEvent::microphoneUnavailable);
-            showBriefly(message(DictationError::microphoneDenied), dictation_symbol::exclamation,
-                        appearance);
-          });
+      backend.requestMicrophoneAccess([this, alive = std::weak_ptr<int>(lifetime_),
+                                       appearance = preferences.appearance](bool granted) {
+        if (alive.expired()) return;
+        if (granted) {
+          showBriefly(pressAgainText(), dictation_symbol::waveform, appearance);
+          return;
+        }
+        record(DictationEvent::microphoneUnavailable);
+        showBriefly(message(DictationError::microphoneDenied), dictation_symbol::exclamation,
+                    appearance);
+      });
       return;
     case MicrophoneAccess::denied:
     case MicrophoneAccess::restricted:
@@ -268,25 +267,25 @@ void DictationControl::completeDictation(DictationSession& current, DictationOut
   const std::shared_ptr<DictationSession> session = session_;
   // 1.
   cancelDictation();
-  checkInsertion(session, [this, session, stoppedAt,
-                           outcome = std::move(outcome)](bool insertable) {
-    // 2.
-    if (!insertable || host_.changingText()) {
-      log_.info("Recognition finished after the insertion point changed");
-      return showDictationError(DictationError::caretChanged);
-    }
-    // 3.
-    if (const auto* error = std::get_if<DictationError>(&outcome.value)) {
-      log_.info("Dictation recognition or audio validation failed");
-      return showDictationError(*error);
-    }
-    if (std::holds_alternative<DictationOutcome::OtherFailure>(outcome.value)) {
-      log_.info("Dictation recognition or audio validation failed");
-      return showDictationError(DictationError::recognitionFailed);
-    }
-    // 4.-5.
-    insertTranscript(session, std::get<std::string>(outcome.value), stoppedAt);
-  });
+  checkInsertion(session,
+                 [this, session, stoppedAt, outcome = std::move(outcome)](bool insertable) {
+                   // 2.
+                   if (!insertable || host_.changingText()) {
+                     log_.info("Recognition finished after the insertion point changed");
+                     return showDictationError(DictationError::caretChanged);
+                   }
+                   // 3.
+                   if (const auto* error = std::get_if<DictationError>(&outcome.value)) {
+                     log_.info("Dictation recognition or audio validation failed");
+                     return showDictationError(*error);
+                   }
+                   if (std::holds_alternative<DictationOutcome::OtherFailure>(outcome.value)) {
+                     log_.info("Dictation recognition or audio validation failed");
+                     return showDictationError(DictationError::recognitionFailed);
+                   }
+                   // 4.-5.
+                   insertTranscript(session, std::get<std::string>(outcome.value), stoppedAt);
+                 });
 }
 
 void DictationControl::insertTranscript(const std::shared_ptr<DictationSession>& session,

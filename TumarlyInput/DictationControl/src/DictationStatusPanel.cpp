@@ -29,6 +29,7 @@ constexpr double kGradientAlpha = 0.96;
 constexpr int kMessageFontSize = 13;
 constexpr int kKeycapFontSize = 11;
 constexpr int kKeycapRadius = 7;
+constexpr int kKeycapPadding = 12;
 constexpr int kSymbolSize = 16;
 constexpr int kSpinnerIntervalMs = 83;
 constexpr int kSpinnerSpokes = 8;
@@ -50,10 +51,9 @@ Colours coloursFor(bool dark, bool highContrast) {
     return {label, label, window, window, label, window};
   }
   if (dark)
-    return {rgb(0xF0F6FC), rgb(0x95DDF8), rgb(0x29495F), rgb(0x172737), rgb(0x364D60),
-            rgb(0x263A4D)};
-  return {rgb(0x132D41), rgb(0x30546C), rgb(0xDDEFF9), rgb(0xFCFEFF), rgb(0xD4E3EB),
-          rgb(0xE9F1F6)};
+    return {rgb(0xF0F6FC), rgb(0x95DDF8), rgb(0x29495F),
+            rgb(0x172737), rgb(0x364D60), rgb(0x263A4D)};
+  return {rgb(0x132D41), rgb(0x30546C), rgb(0xDDEFF9), rgb(0xFCFEFF), rgb(0xD4E3EB), rgb(0xE9F1F6)};
 }
 
 QString bundleSymbolFolder() {
@@ -164,7 +164,7 @@ class DictationStatusPanel::Spinner final : public QWidget {
       const double angle = 2 * M_PI * i / kSpinnerSpokes;
       QColor spoke = ink;
       spoke.setAlphaF(float(0.25 + 0.75 * ((i - phase + kSpinnerSpokes) % kSpinnerSpokes) /
-                                      double(kSpinnerSpokes - 1)));
+                                       double(kSpinnerSpokes - 1)));
       painter.setPen(QPen(spoke, 1.8, Qt::SolidLine, Qt::RoundCap));
       const QPointF direction(std::sin(angle), -std::cos(angle));
       painter.drawLine(centre + direction * (outer * 0.45), centre + direction * outer);
@@ -212,9 +212,8 @@ DictationStatusPanel::DictationStatusPanel(const QString& symbolFolder)
 
   meterTimer_.setInterval(kMeterIntervalMs);
   meterTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&meterTimer_, &QTimer::timeout, this, [this] {
-    waveform_->append(level_ ? level_() : 0.0f);
-  });
+  connect(&meterTimer_, &QTimer::timeout, this,
+          [this] { waveform_->append(level_ ? level_() : 0.0f); });
   dismissal_.setSingleShot(true);
   dismissal_.setInterval(kBriefMs);
   connect(&dismissal_, &QTimer::timeout, this, [this] {
@@ -306,7 +305,9 @@ void DictationStatusPanel::showRecording(const std::string& shortcut,
   if (!present(kRecordingWidth, spoken)) return;
   // 3.
   const int w = surface_->width();
-  const int u = title.size() < 3 ? 33 : 39;
+  // "Alt+F8" is longer than the one sign a Mac shows for Option: such a keycap grows to fit.
+  const int advance = int(std::ceil(QFontMetricsF(keycap_->font).horizontalAdvance(title)));
+  const int u = std::max(title.size() < 3 ? 33 : 39, advance + kKeycapPadding);
   recordingDot_->setGeometry(16, 20, 8, 8);
   waveform_->setGeometry(37, 10, std::max(0, w - 63 - u), 28);
   keycap_->setGeometry(w - u - 12, 13, u, 22);

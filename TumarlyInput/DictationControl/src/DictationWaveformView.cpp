@@ -19,9 +19,9 @@ constexpr double kFall = 0.4;
 }  // namespace
 
 double waveformLevel(float rms) {
-  const double d =
-      std::isfinite(rms) ? 20 * std::log10(std::max(double(rms), kQuietestRms)) + kFloorOffsetDb
-                         : kNotFiniteDb;
+  const double d = std::isfinite(rms)
+                       ? 20 * std::log10(std::max(double(rms), kQuietestRms)) + kFloorOffsetDb
+                       : kNotFiniteDb;
   return std::clamp(d / kRangeDb, 0.0, 1.0);
 }
 
@@ -65,8 +65,7 @@ void DictationWaveformView::paintEvent(QPaintEvent*) {
   for (std::size_t i = 0; i < n; ++i) {
     const double p = n > 1 ? double(i) / double(n - 1) : 0.0;
     const double level = levels_[i];
-    const double barHeight =
-        level * (h - 4) * (0.57 + 0.43 * std::sin(p * std::numbers::pi)) + 3;
+    const double barHeight = level * (h - 4) * (0.57 + 0.43 * std::sin(p * std::numbers::pi)) + 3;
     const double x = step * (double(i) + 0.5) - radius;
     const double y = (h - barHeight) / 2;
     QColor fill = tint;

@@ -55,9 +55,8 @@ inline platform::KeyEvent f8(std::uint32_t flags = 0, bool repeat = false) {
 inline platform::KeyEvent escape() { return keyEvent(key::escape, u"\x1b"); }
 inline platform::KeyEvent letter(char c) {
   // The US layout's virtual key codes of a few letters.
-  static const std::pair<char, std::uint16_t> codes[] = {{'a', 0}, {'s', 1}, {'l', 37},
-                                                         {'e', 14}, {'m', 46}, {'q', 12},
-                                                         {'z', 6}};
+  static const std::pair<char, std::uint16_t> codes[] = {{'a', 0},  {'s', 1},  {'l', 37}, {'e', 14},
+                                                         {'m', 46}, {'q', 12}, {'z', 6}};
   for (const auto& [typed, code] : codes)
     if (typed == c) return keyEvent(code, std::u16string(1, char16_t(c)));
   return keyEvent(0xFFFF, std::u16string(1, char16_t(c)));
@@ -124,7 +123,8 @@ class FakeBackend final : public DictationBackend {
   void deliver(std::string transcript) { deliver(DictationOutcome{std::move(transcript)}); }
   bool lastRunCancelled() const { return !runs.empty() && *runs.back().cancelled; }
 
-  std::optional<std::filesystem::path> workerPath = "/bundle/libexec/tumarly/TumarlyDictationWorker";
+  std::optional<std::filesystem::path> workerPath =
+      "/bundle/libexec/tumarly/TumarlyDictationWorker";
   std::optional<std::filesystem::path> modelsPath = "/bundle/share/tumarly/VoiceModels";
   std::optional<std::filesystem::path> punctuationPath = "/bundle/share/tumarly/VoicePunctuation";
   MicrophoneAccess access = MicrophoneAccess::authorized;
@@ -166,7 +166,7 @@ class RecordingStatus final : public DictationStatusView {
 };
 
 class DictationHarness : public ::testing::Test {
- protected:
+ public:
   DictationHarness() : client(kEditor) {
     client.setLineRect(platform::Rect{300, 400, 2, 20});
     makeController();
@@ -191,6 +191,7 @@ class DictationHarness : public ::testing::Test {
     environment.dictionary = withService ? service.get() : nullptr;
     environment.languageData = &language();
     environment.frontmostApplication = [this] { return frontmost; };
+    environment.ownBundleIdentifier = "kz.tumarly.inputmethod";
     environment.makeDictation = [this](DictationHost& host) -> std::unique_ptr<DictationHooks> {
       DictationControl::Environment e;
       e.backend = &backend;

@@ -2,8 +2,8 @@
 // the permission flow, insertion in the output script and the usage events.
 #include <gtest/gtest.h>
 
-#include "DictationHarness.h"
 #include <QtGlobal>
+#include "DictationHarness.h"
 
 #include "Settings/DictationCopy.h"
 
@@ -12,8 +12,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kCaretChanged = "brief Dictation cancelled. The insertion point moved. "
-                                      "[exclamationmark.circle]";
+constexpr const char* kCaretChanged =
+    "brief Dictation cancelled. The insertion point moved. "
+    "[exclamationmark.circle]";
+const std::string kDenied =
+    "brief " + message(DictationError::microphoneDenied) + " [exclamationmark.circle]";
 constexpr const char* kRecognitionFailed =
     "brief Dictation unavailable. Check the local speech models. [exclamationmark.circle]";
 
@@ -95,7 +98,7 @@ TEST_F(Dictating, ALongMultiLineTranscriptIsInsertedWhole) {
   const std::u16string inserted = client.document().substr(12);
   EXPECT_GT(inserted.size(), 8'192u) << "longer than the core converts at once";
   EXPECT_EQ(inserted.find(u'\n'), std::u16string::npos) << "line breaks became spaces";
-  EXPECT_EQ(u8(inserted.substr(inserted.size() - 16)), "сәлем әлем соңы");
+  EXPECT_EQ(u8(inserted.substr(inserted.size() - 15)), "сәлем әлем соңы");
   EXPECT_EQ(events, (std::vector<int>{7}));
 }
 
@@ -106,37 +109,48 @@ TEST_F(Dictating, AStartThatCannotGoOnShowsOneMessageAndRecordsNothing) {
     std::string message;
     std::vector<int> events;
   } rows[] = {
-      {"no model folder", [](Dictating& t) { t.backend.modelsPath.reset(); },
+      {"no model folder",
+       [](Dictating& t) { t.backend.modelsPath.reset(); },
        "brief Choose the local speech models in Tumarly Settings. [exclamationmark.circle]",
        {9}},
-      {"text is selected", [](Dictating& t) { t.client.setSelection({0, 3}); },
-       kCaretChanged, {11}},
-      {"the caret's place is unknown", [](Dictating& t) { t.client.setSelection({}); },
-       kCaretChanged, {11}},
+      {"text is selected",
+       [](Dictating& t) {
+         t.client.setSelection({0, 3});
+       },
+       kCaretChanged,
+       {11}},
+      {"the caret's place is unknown",
+       [](Dictating& t) { t.client.setSelection({}); },
+       kCaretChanged,
+       {11}},
       {"the client has no name",
-       [](Dictating& t) { t.client.setBundleIdentifier(std::nullopt); }, kCaretChanged,
+       [](Dictating& t) { t.client.setBundleIdentifier(std::nullopt); },
+       kCaretChanged,
        {11}},
       {"another program has focus",
-       [](Dictating& t) { t.frontmost = "gtk3-im:gnome-calculator"; }, kCaretChanged,
+       [](Dictating& t) { t.frontmost = "gtk3-im:gnome-calculator"; },
+       kCaretChanged,
        {11}},
-      {"nothing has focus", [](Dictating& t) { t.frontmost.reset(); }, kCaretChanged,
-       {11}},
+      {"nothing has focus", [](Dictating& t) { t.frontmost.reset(); }, kCaretChanged, {11}},
       {"the privacy switch is off",
        [](Dictating& t) { t.backend.access = MicrophoneAccess::denied; },
-       "brief Allow Tumarly under Privacy & Security → Microphone. [exclamationmark.circle]",
+       kDenied,
        {10}},
       {"access is restricted",
        [](Dictating& t) { t.backend.access = MicrophoneAccess::restricted; },
-       "brief Allow Tumarly under Privacy & Security → Microphone. [exclamationmark.circle]",
+       kDenied,
        {10}},
-      {"the microphone does not open", [](Dictating& t) { t.backend.microphoneFails = true; },
-       "brief Microphone unavailable. [exclamationmark.circle]", {10}},
+      {"the microphone does not open",
+       [](Dictating& t) { t.backend.microphoneFails = true; },
+       "brief Microphone unavailable. [exclamationmark.circle]",
+       {10}},
       {"a terminal that tells no text and no caret",
        [](Dictating& t) {
          t.client.setReportsText(false);
          t.client.setLineRect(std::nullopt);
        },
-       kCaretChanged, {11}},
+       kCaretChanged,
+       {11}},
   };
   for (const auto& row : rows) {
     backend = FakeBackend();
@@ -180,10 +194,11 @@ TEST_F(Dictating, ShortcutsAndModifiers) {
       {"f10", keyEvent(kF10, u"\xF70D", flag::function), true, "F10"},
   };
   for (const auto& row : rows) {
-    changePreferences(
-        [&](Preferences& p) { p.dictationShortcut = *DictationShortcut::fromRawValue(row.shortcut); });
-    shown.clear();
+    changePreferences([&](Preferences& p) {
+      p.dictationShortcut = *DictationShortcut::fromRawValue(row.shortcut);
+    });
     makeController();
+    shown.clear();
     press(row.event);
     EXPECT_EQ(state(), row.records ? "recording" : "idle") << row.why;
     if (row.records) {
@@ -196,15 +211,15 @@ TEST_F(Dictating, ShortcutsAndModifiers) {
 
 TEST_F(Dictating, ACompositionIsCommittedWithoutLearningBeforeTheAnchor) {
   client.setDocument(u"");
-  for (char c : std::string("salem")) press(letter(c));
+  for (char c : std::string("qazaq")) press(letter(c));
   ASSERT_TRUE(controller->hasComposition());
   EXPECT_TRUE(pressF8());
-  EXPECT_EQ(document(), "сәлем") << "committed, without a space";
+  EXPECT_EQ(document(), "қазақ") << "committed, without a space";
   EXPECT_FALSE(controller->hasComposition());
   ASSERT_EQ(state(), "recording");
   EXPECT_EQ(control->dictation()->anchor.range, (platform::TextRange{5, 0}))
       << "the anchor is taken after the commit";
-  EXPECT_EQ(control->dictation()->anchor.prefix, u"сәлем");
+  EXPECT_EQ(control->dictation()->anchor.prefix, std::optional<std::u16string>(u"қазақ"));
   EXPECT_FALSE(store.data(kTypedWordsKey)) << "nothing learned";
 }
 
@@ -213,12 +228,16 @@ TEST_F(Dictating, AGuardThatFailsAtTheSecondPressInsertsNothing) {
     const char* name;
     std::function<void(Dictating&)> change;
   } rows[] = {
-      {"the caret moved (a click)", [](Dictating& t) { t.client.setSelection({2, 0}); }},
-      {"the text before the caret changed",
+      {"the caret moved (a click)",
        [](Dictating& t) {
-         t.client.setDocument(u"Мен айттым! ");
+         t.client.setSelection({2, 0});
        }},
-      {"text got selected", [](Dictating& t) { t.client.setSelection({0, 3}); }},
+      {"the text before the caret changed",
+       [](Dictating& t) { t.client.setDocument(u"Мен айттым! "); }},
+      {"text got selected",
+       [](Dictating& t) {
+         t.client.setSelection({0, 3});
+       }},
       {"the script was changed in the input menu",
        [](Dictating& t) { t.changePreferences([](Preferences& p) { p.script = Script::latin; }); }},
       {"dictation was switched off",
@@ -268,30 +287,37 @@ TEST_F(Dictating, AKeyOrAFocusChangeEndsTheDictation) {
     bool consumed;
     std::vector<int> events;
   } rows[] = {
-      {"Escape while recording", false, [](Dictating& t) { return t.press(escape()); },
-       true, {8}},
-      {"Escape while recognising", true, [](Dictating& t) { return t.press(escape()); },
-       true, {8}},
-      {"a letter while recognising", true, [](Dictating& t) { return t.press(letter('a')); },
-       true, {}},
-      {"focus moves while recording", false,
+      {"Escape while recording", false, [](Dictating& t) { return t.press(escape()); }, true, {8}},
+      {"Escape while recognising", true, [](Dictating& t) { return t.press(escape()); }, true, {8}},
+      {"a letter while recognising",
+       true,
+       [](Dictating& t) { return t.press(letter('a')); },
+       true,
+       {}},
+      {"focus moves while recording",
+       false,
        [](Dictating& t) {
          t.controller->deactivateServer(t.client);
          return true;
        },
-       true, {11}},
-      {"focus moves while recognising", true,
+       true,
+       {11}},
+      {"focus moves while recognising",
+       true,
        [](Dictating& t) {
          t.controller->deactivateServer(t.client);
          return true;
        },
-       true, {11}},
-      {"the field turns into a password field", false,
+       true,
+       {11}},
+      {"the field turns into a password field",
+       false,
        [](Dictating& t) {
          t.client.setSecureInput(true);
          return !t.press(letter('a'));
        },
-       true, {}},
+       true,
+       {}},
   };
   for (const auto& row : rows) {
     backend = FakeBackend();
@@ -301,7 +327,9 @@ TEST_F(Dictating, AKeyOrAFocusChangeEndsTheDictation) {
     events.clear();
     makeController();
     ASSERT_TRUE(pressF8()) << row.name;
-    if (row.recognising) ASSERT_TRUE(pressF8()) << row.name;
+    if (row.recognising) {
+      ASSERT_TRUE(pressF8()) << row.name;
+    }
     EXPECT_EQ(row.act(*this), row.consumed) << row.name;
     EXPECT_EQ(state(), "idle") << row.name;
     EXPECT_EQ(lastShown(), "out") << row.name << ": a cancel shows nothing";
@@ -312,7 +340,8 @@ TEST_F(Dictating, AKeyOrAFocusChangeEndsTheDictation) {
       backend.deliver(std::string("сәлем"));
     }
     EXPECT_EQ(client.insertCount(), 0u) << row.name;
-    EXPECT_EQ(document().find("сәлем"), std::string::npos) << row.name << ": a late result is dropped";
+    EXPECT_EQ(document().find("сәлем"), std::string::npos)
+        << row.name << ": a late result is dropped";
   }
 }
 
@@ -343,12 +372,15 @@ TEST_F(Dictating, FailuresShowTheirMessageAndCountTheirEvent) {
     int event;
   } rows[] = {
       {{DictationError::noSpeech},
-       "brief No clear speech. Try again. [exclamationmark.circle]", 12},
+       "brief No clear speech. Try again. [exclamationmark.circle]",
+       12},
       {{DictationError::incompleteSpeech},
-       "brief Part of the recording was unclear. Please try again. [exclamationmark.circle]", 12},
+       "brief Part of the recording was unclear. Please try again. [exclamationmark.circle]",
+       12},
       {{DictationError::recognitionFailed}, kRecognitionFailed, 13},
       {{DictationError::microphoneUnavailable},
-       "brief Microphone unavailable. [exclamationmark.circle]", 10},
+       "brief Microphone unavailable. [exclamationmark.circle]",
+       10},
       {{DictationOutcome::OtherFailure{}}, kRecognitionFailed, 13},
       {{std::string("\u200F")}, kRecognitionFailed, 13},
   };
@@ -384,8 +416,7 @@ TEST_F(Dictating, TheFirstAskForTheMicrophoneOnlyAsks) {
   ASSERT_TRUE(pressF8());
   backend.accessAnswer(false);
   EXPECT_EQ(events, (std::vector<int>{10}));
-  EXPECT_EQ(lastShown(),
-            "brief Allow Tumarly under Privacy & Security → Microphone. [exclamationmark.circle]");
+  EXPECT_EQ(lastShown(), kDenied);
 }
 
 TEST_F(Dictating, FreshTextIsWaitedFor) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QtGlobal>
@@ -48,14 +49,20 @@ TEST_F(StatusPanel, TheKeycapGrowsForLongerTitles) {
   } rows[] = {
       {"F8", 33, "two characters"},
       {"F10", 39, "three characters"},
-      {"Alt+F8", 39, "any shortcut with Alt"},
+      {"Alt+F12", 0, "a shortcut with Alt: as wide as its title needs"},
   };
   for (const auto& row : rows) {
     panel.showRecording(row.title, nullptr);
-    EXPECT_EQ(panel.keycapGeometry(), QRect(192 - row.width - 12, 13, row.width, 22)) << row.why;
+    const QRect keycap = panel.keycapGeometry();
+    if (row.width > 0) {
+      EXPECT_EQ(keycap, QRect(192 - row.width - 12, 13, row.width, 22)) << row.why;
+    } else {
+      EXPECT_GT(keycap.width(), 39) << row.why;
+      EXPECT_EQ(keycap.right() + 1, 192 - 12) << row.why;
+      EXPECT_GE(panel.waveform().width(), 15 * 2) << row.why << ": the meter keeps its bars";
+    }
     EXPECT_EQ(panel.keycapText(), row.title) << row.why;
-    EXPECT_EQ(panel.accessibleText(),
-              QString("Recording. Press %1 to finish.").arg(row.title))
+    EXPECT_EQ(panel.accessibleText(), QString("Recording. Press %1 to finish.").arg(row.title))
         << row.why;
   }
 }
@@ -177,8 +184,7 @@ TEST_F(StatusPanel, Screenshots) {
       panel.setAppearance(look.mode);
       const QColor backdrop =
           look.mode == AppearanceMode::dark ? QColor(0x33, 0x33, 0x33) : QColor(0xFF, 0xFF, 0xFF);
-      const QString prefix =
-          QStringLiteral("dictation-%1-%2").arg(language.code).arg(look.name);
+      const QString prefix = QStringLiteral("dictation-%1-%2").arg(language.code).arg(look.name);
 
       float level = 0.002f;
       panel.showRecording(std::string(language.code) == "kk" ? "Alt+F8" : "F8",
@@ -216,8 +222,8 @@ TEST_F(StatusPanel, ColoursFollowTheAppearanceAndContrast) {
   EXPECT_EQ(panel.waveformColor(), QColor(0x30, 0x54, 0x6C));
   contrast = true;
   panel.showRecording("F8", nullptr);
-  EXPECT_EQ(panel.textColor(), QGuiApplication::palette().color(QPalette::Active,
-                                                                 QPalette::WindowText));
+  EXPECT_EQ(panel.textColor(),
+            QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
 }
 
 }  // namespace

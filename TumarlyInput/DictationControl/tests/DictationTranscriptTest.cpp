@@ -82,7 +82,7 @@ TEST_F(TranscriptPreview, SixMinutesOfMultiLineSpeechConvertWhole) {
   EXPECT_EQ(preview->at(Script::cyrillic), expected);
   EXPECT_GT(text_core::Utf8ToUtf16(preview->at(Script::cyrillic))->size(), 8'192u);
   const std::string latin = preview->at(Script::latin);
-  EXPECT_EQ(latin.substr(0, 11), "sälem älem ") << latin.substr(0, 40);
+  EXPECT_EQ(latin.substr(0, std::string("sälem älem ").size()), "sälem älem ");
   EXPECT_EQ(std::count(latin.begin(), latin.end(), ' '), 2000) << "no word lost at a cut";
 }
 

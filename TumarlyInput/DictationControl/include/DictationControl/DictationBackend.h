@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "DictationControl/DictationFirstHalf.h"
+#include "Dictation/DictationError.h"
 
 namespace tumarly {
 

@@ -15,8 +15,8 @@ namespace tumarly {
 class DictationSession {
  public:
   DictationSession(platform::InputClient& client, std::filesystem::path worker,
-                   std::filesystem::path models, Preferences preferences,
-                   DictationAnchor anchor, const platform::InputClient* context);
+                   std::filesystem::path models, Preferences preferences, DictationAnchor anchor,
+                   const platform::InputClient* context);
   // A session that goes away stops itself.
   ~DictationSession();
   DictationSession(const DictationSession&) = delete;

@@ -27,8 +27,7 @@ std::u16string cleaned(std::u16string_view transcript);
 
 // Consecutive pieces of at most `limit` units that join back into the text; each cut falls
 // after a space when the piece has one, and never inside a surrogate pair.
-std::vector<std::u16string_view> pieces(std::u16string_view text,
-                                        std::size_t limit = kPieceUnits);
+std::vector<std::u16string_view> pieces(std::u16string_view text, std::size_t limit = kPieceUnits);
 
 // The transcript (UTF-8) in the three scripts: cleaned, converted piece by piece, joined.
 // Nothing when it is not UTF-8, is empty once cleaned, or a piece does not convert.
