@@ -24,7 +24,8 @@ ControllerSession::ControllerSession(platform::IBusInputClient& client, const Se
     environment.makeDictation = [this, &services](DictationHost& host) {
       DictationControl::Environment e;
       e.backend = services.dictation;
-      e.scheduler = services.environment.scheduler;
+      e.scheduler = services.dictationScheduler ? services.dictationScheduler
+                                                : services.environment.scheduler;
       e.defaults = services.environment.defaults;
       const bool auxiliary = services.lookupTableCandidates;
       platform::Scheduler* scheduler = services.environment.scheduler;

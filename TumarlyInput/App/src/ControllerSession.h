@@ -27,6 +27,8 @@ class ControllerSession final : public platform::InputSessionHandler {
     bool lookupTableCandidates = false;
     // The first half of dictation; none: the session never dictates.
     DictationBackend* dictation = nullptr;
+    // The clock of the recording limit; none: the environment's scheduler.
+    platform::Scheduler* dictationScheduler = nullptr;
     // Where dictation's usage events are counted; unset: nowhere.
     DictationEventRecorder recordDictationEvent;
   };
