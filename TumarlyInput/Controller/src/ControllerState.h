@@ -127,7 +127,7 @@ struct TumarlyInputController::State : std::enable_shared_from_this<State>, Dict
 
   // DictationHost (insert() above is its insertion)
   bool changingText() const override { return editing; }
-  void commitComposition(platform::InputClient& c) override { finish(c, u"", false); }
+  bool commitComposition(platform::InputClient& c) override { return finish(c, u"", false); }
   DesktopCandidates* candidateService() const override { return dictionary; }
   const platform::InputClient* activeClient() const override { return client; }
 };

@@ -148,7 +148,7 @@ void DictationControl::toggleDictation(platform::InputClient& client) {
       break;
   }
   // 5.
-  host_.commitComposition(client);
+  const bool committed = host_.commitComposition(client);
   // 6. The identifiers first; the anchor once the client has told its text afresh.
   const std::optional<std::string> expected = expectedFrontmost(client.bundleIdentifier());
   const std::optional<std::string> frontmost =
@@ -157,6 +157,11 @@ void DictationControl::toggleDictation(platform::InputClient& client) {
           : (focusedClient() ? focusedClient()->bundleIdentifier() : std::nullopt);
   if (!expected || !frontmost || *frontmost != *expected) {
     return showDictationError(DictationError::caretChanged);
+  }
+  // Right after a commit the client's text must be asked for afresh; otherwise a copy known
+  // to be current will do, and the microphone opens at once.
+  if (!committed && client.textKnownCurrent()) {
+    return startSession(client, std::move(*worker), std::move(*models), std::move(preferences));
   }
   pendingStart_ = std::make_shared<int>(0);
   client.refreshText([this, &client, alive = std::weak_ptr<int>(lifetime_),

@@ -51,6 +51,11 @@ void DictationWaveformView::append(float rms) {
 }
 
 void DictationWaveformView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  draw(painter);
+}
+
+void DictationWaveformView::draw(QPainter& painter) const {
   const std::size_t n = levels_.size();
   if (n == 0) return;
   const double w = width();
@@ -59,7 +64,6 @@ void DictationWaveformView::paintEvent(QPaintEvent*) {
   const double barWidth = std::min(step * 0.55, 2.75);
   if (barWidth <= 0) return;
   const double radius = barWidth / 2;
-  QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   for (std::size_t i = 0; i < n; ++i) {

@@ -176,7 +176,8 @@ struct InputMethodServer::State {
     s.keysDown.clear();
     s.client.focusIn(std::move(clientName));
     // Capabilities come once per change, not per context: the engine's are this one's.
-    if (engine) s.client.setReportsText((engine->client_capabilities & IBUS_CAP_SURROUNDING_TEXT) != 0);
+    if (engine)
+      s.client.setReportsText((engine->client_capabilities & IBUS_CAP_SURROUNDING_TEXT) != 0);
     s.handler->activate();
     showMenu(s);
   }

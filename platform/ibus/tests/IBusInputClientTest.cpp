@@ -179,6 +179,18 @@ TEST_F(IBusInputClientTest, FreshTextIsTheAnswerToARequestOrAnUndoubtedCopy) {
   }
 }
 
+TEST_F(IBusInputClientTest, TheCopyIsKnownCurrentUntilSomethingMakesItDoubtful) {
+  client.focusIn("gtk3-im:gedit");
+  EXPECT_FALSE(client.textKnownCurrent()) << "nothing came since the focus";
+  client.setSurroundingText(u"сәлем ", 6, 6);
+  EXPECT_TRUE(client.textKnownCurrent());
+  client.preeditDropped();
+  EXPECT_FALSE(client.textKnownCurrent()) << "a reset: the caret may have moved";
+  client.setSurroundingText(u"сәлем ", 6, 6);
+  client.insertText(u"x", {});
+  EXPECT_FALSE(client.textKnownCurrent()) << "our own insertion";
+}
+
 TEST_F(IBusInputClientTest, AWaitThatEndsAfterTheClientIsGoneEndsNothing) {
   ManualScheduler scheduler;
   bool answered = false;

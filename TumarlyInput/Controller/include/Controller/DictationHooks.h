@@ -15,8 +15,9 @@ class DictationHost {
 
   // True while the controller itself changes the client's text.
   virtual bool changingText() const = 0;
-  // Commits the composition into the client without learning (before recording starts).
-  virtual void commitComposition(platform::InputClient& client) = 0;
+  // Commits the composition into the client without learning (before recording starts);
+  // whether there was one.
+  virtual bool commitComposition(platform::InputClient& client) = 0;
   // Inserts text of the controller's own at the automatic range, with `editing` set.
   virtual void insert(platform::InputClient& client, std::u16string_view text) = 0;
   // The shared candidate service; none: nothing can be converted.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainter>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -21,6 +22,9 @@ class DictationWaveformView : public QWidget {
   void reset(bool still);
   // One level reading (RMS of a block): the envelope follows it in decibels.
   void append(float rms);
+
+  // The bars, drawn into a painter over the view's own rectangle.
+  void draw(QPainter& painter) const;
 
   const std::vector<double>& levels() const { return levels_; }
   double envelope() const { return envelope_; }

@@ -40,6 +40,8 @@ class IBusInputClient final : public InputClient {
   // unless something since (a reset, a moved caret, an insertion) made it doubtful.
   void refreshText(std::function<void(bool current)> done) override;
   static constexpr std::chrono::milliseconds kFreshTextWait{200};
+  // The copy came after our last insertion and nothing since made it doubtful.
+  bool textKnownCurrent() const override { return surroundingCurrent_ && copyTrusted_ && !secure_; }
 
   // What the engine learns of the context.
   void focusIn(std::optional<std::string> clientName);

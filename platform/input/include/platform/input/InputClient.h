@@ -55,6 +55,9 @@ class InputClient {
   // is in, or could not come in time: true when selectedRange() and text() then describe
   // the client as it is now, false when they cannot be trusted.
   virtual void refreshText(std::function<void(bool current)> done) { done(true); }
+  // Whether what selectedRange() and text() answer now is already known to be the client's
+  // present text, so that no refresh need be waited for.
+  virtual bool textKnownCurrent() const { return true; }
 };
 
 }  // namespace platform

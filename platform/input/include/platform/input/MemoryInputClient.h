@@ -30,6 +30,7 @@ class MemoryInputClient final : public InputClient {
   bool secureInput() const override { return secureInput_; }
   bool reportsText() const override { return reportsText_; }
   void refreshText(std::function<void(bool current)> done) override;
+  bool textKnownCurrent() const override { return !defersRefresh_; }
 
   // The whole document.
   const std::u16string& document() const { return text_; }
