@@ -13,8 +13,8 @@
 
 #include "Candidates/DesktopCandidates.h"
 #include "Controller/CandidatePanelView.h"
-#include "DictationControl/DesktopDictationBackend.h"
 #include "ControllerSession.h"
+#include "DictationControl/DesktopDictationBackend.h"
 #include "InputMenuActions.h"
 #include "InputMethodRuntime.h"
 #include "Online/ProductMetrics.h"
@@ -37,6 +37,19 @@ constexpr const char* kSettingsArgument = "--settings";
 constexpr const char* kStartedByIBusArgument = "--ibus";
 constexpr const char* kEngineName = "tumarly";
 constexpr const char* kComponentIcon = "Images/TumarlyCandidateIcon.svg";
+
+// Dictation counts by the store's own numbers.
+static_assert(int(DictationEvent::dictationInserted) ==
+              int(ProductMetrics::Event::dictationInserted));
+static_assert(int(DictationEvent::dictationCancelled) ==
+              int(ProductMetrics::Event::dictationCancelled));
+static_assert(int(DictationEvent::modelMissing) == int(ProductMetrics::Event::modelMissing));
+static_assert(int(DictationEvent::microphoneUnavailable) ==
+              int(ProductMetrics::Event::microphoneUnavailable));
+static_assert(int(DictationEvent::targetChanged) == int(ProductMetrics::Event::targetChanged));
+static_assert(int(DictationEvent::noSpeech) == int(ProductMetrics::Event::noSpeech));
+static_assert(int(DictationEvent::recognitionFailed) ==
+              int(ProductMetrics::Event::recognitionFailed));
 
 ProductMetrics::Event MetricsEvent(TypingEvent event) {
   switch (event) {
@@ -178,6 +191,10 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   // Ends every worker run, and waits for them, before the sessions go.
   DesktopDictationBackend dictation;
   services.dictation = &dictation;
+  // The event numbers are the store's; the stop time comes from the same monotonic clock.
+  services.recordDictationEvent = [](DictationEvent event, std::optional<double> stoppedAt) {
+    ProductMetrics::shared().recordVoice(ProductMetrics::Event(static_cast<int>(event)), stoppedAt);
+  };
 
   const std::string program = commandWord(std::filesystem::canonical("/proc/self/exe").string());
   platform::InputMethodServer::Options options;
