@@ -33,8 +33,19 @@ constexpr const char* kEngine = "tumarly-dictation-test";
 constexpr std::uint32_t kF8Keycode = 66;  // evdev KEY_F8
 constexpr std::uint32_t kAltKeycode = 56;
 constexpr std::uint32_t kEscapeKeycode = 1;
-// Longer than the wait for fresh surrounding text.
+// Longer than the wait for fresh surrounding text: how long a test lets the engine work when
+// it expects nothing to happen.
 constexpr auto kSettle = platform::IBusInputClient::kFreshTextWait + 150ms;
+// How long a test waits for what it expects (generous: CI runs under sanitizers).
+constexpr auto kPatience = 15s;
+
+// Runs the main loop until the condition holds or patience runs out.
+template <typename Condition>
+bool settle(IBusTestClient& c, Condition condition) {
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (!condition() && std::chrono::steady_clock::now() < end) c.run(20ms);
+  return condition();
+}
 
 class DictationThroughIBus : public ::testing::Test {
  protected:
@@ -120,9 +131,20 @@ class DictationThroughIBus : public ::testing::Test {
   }
   // The hot key, press and release; true when the press was consumed.
   static bool f8(IBusTestClient& c, std::uint32_t state = 0) {
-    const bool consumed = c.key(IBUS_KEY_F8, kF8Keycode, state);
-    c.run(kSettle);
-    return consumed;
+    return c.key(IBUS_KEY_F8, kF8Keycode, state);
+  }
+  // The hot key, and the wait until the recording runs.
+  static bool startRecording(IBusTestClient& c, std::uint32_t state = 0) {
+    const int before = backend_.recordingsStarted;
+    return f8(c, state) && settle(c, [&] { return backend_.recordingsStarted == before + 1; });
+  }
+  // The hot key again, and the wait until the worker runs.
+  static bool startRecognition(IBusTestClient& c) {
+    const std::size_t before = backend_.runs.size();
+    return f8(c) && settle(c, [&] { return backend_.runs.size() == before + 1; });
+  }
+  static bool shows(IBusTestClient& c, const std::string& text) {
+    return settle(c, [&] { return c.auxiliaryVisible() && c.auxiliaryText() == text; });
   }
   static std::string recording(const char* shortcut = "F8") {
     return std::string("\u25CF Recording. Press ") + shortcut + " to finish.";
@@ -144,17 +166,16 @@ class DictationThroughIBus : public ::testing::Test {
 TEST_F(DictationThroughIBus, F8RecordsAndF8AgainInsertsAtTheCaret) {
   auto c = client();
   ASSERT_TRUE(c);
-  EXPECT_TRUE(f8(*c)) << "the press is the engine's";
-  EXPECT_EQ(backend_.recordingsStarted, 1) << "the release does not toggle again";
-  EXPECT_EQ(c->auxiliaryText(), recording());
-  EXPECT_TRUE(f8(*c));
-  EXPECT_EQ(backend_.recordingsStopped, 1);
-  ASSERT_EQ(backend_.runs.size(), 1u);
-  EXPECT_EQ(c->auxiliaryText(), "Transcribing locally…");
-  backend_.deliver(std::string("сәлем әлем"));
+  ASSERT_TRUE(startRecording(*c)) << "the press is the engine's";
+  EXPECT_TRUE(shows(*c, recording()));
   c->run(kSettle);
-  EXPECT_EQ(c->text(), "Мен айттым: сәлем әлем");
-  EXPECT_FALSE(c->auxiliaryVisible()) << "the status is put away";
+  EXPECT_EQ(backend_.recordingsStarted, 1) << "the release does not toggle again";
+  ASSERT_TRUE(startRecognition(*c));
+  EXPECT_EQ(backend_.recordingsStopped, 1);
+  EXPECT_TRUE(shows(*c, "Transcribing locally…"));
+  backend_.deliver(std::string("сәлем әлем"));
+  EXPECT_TRUE(settle(*c, [&] { return c->text() == "Мен айттым: сәлем әлем"; })) << c->text();
+  EXPECT_TRUE(settle(*c, [&] { return !c->auxiliaryVisible(); })) << "the status is put away";
   EXPECT_EQ(events_, (std::vector<int>{7}));
 }
 
@@ -165,22 +186,23 @@ TEST_F(DictationThroughIBus, AltF8WithTheAltShortcut) {
   auto c = client();
   ASSERT_TRUE(c);
   EXPECT_FALSE(c->press(IBUS_KEY_Alt_L, kAltKeycode)) << "Alt alone passes";
-  EXPECT_TRUE(f8(*c, IBUS_MOD1_MASK));
+  ASSERT_TRUE(startRecording(*c, IBUS_MOD1_MASK));
   EXPECT_FALSE(c->release(IBUS_KEY_Alt_L, kAltKeycode, IBUS_MOD1_MASK));
-  EXPECT_EQ(c->auxiliaryText(), recording("Alt+F8")) << "the Alt press did not cancel";
+  EXPECT_TRUE(shows(*c, recording("Alt+F8"))) << "the Alt press did not cancel";
   EXPECT_FALSE(f8(*c)) << "F8 alone is another key";
-  EXPECT_EQ(backend_.recordingsStopped, 1) << "... which ends the dictation";
+  EXPECT_TRUE(settle(*c, [] { return backend_.recordingsStopped == 1; }))
+      << "... which ends the dictation";
   EXPECT_TRUE(backend_.runs.empty());
 }
 
 TEST_F(DictationThroughIBus, AMovedCaretGetsNothing) {
   auto c = client();
   ASSERT_TRUE(c);
-  ASSERT_TRUE(f8(*c));
+  ASSERT_TRUE(startRecording(*c));
   c->setCaret(3);  // a click between the letters, which the engine is not told of
   ASSERT_TRUE(f8(*c));
+  EXPECT_TRUE(shows(*c, caretChanged()));
   EXPECT_TRUE(backend_.runs.empty()) << "the worker never runs";
-  EXPECT_EQ(c->auxiliaryText(), caretChanged());
   EXPECT_EQ(c->text(), "Мен айттым: ");
   EXPECT_EQ(events_, (std::vector<int>{11}));
 }
@@ -188,13 +210,12 @@ TEST_F(DictationThroughIBus, AMovedCaretGetsNothing) {
 TEST_F(DictationThroughIBus, ACaretMovedWhileRecognisingDropsTheResult) {
   auto c = client();
   ASSERT_TRUE(c);
-  ASSERT_TRUE(f8(*c));
-  ASSERT_TRUE(f8(*c));
+  ASSERT_TRUE(startRecording(*c));
+  ASSERT_TRUE(startRecognition(*c));
   c->setCaret(3);
   backend_.deliver(std::string("сәлем"));
-  c->run(kSettle);
+  EXPECT_TRUE(shows(*c, caretChanged()));
   EXPECT_EQ(c->text(), "Мен айттым: ");
-  EXPECT_EQ(c->auxiliaryText(), caretChanged());
 }
 
 TEST_F(DictationThroughIBus, FocusOutEndsTheRecordingAndTheWorker) {
@@ -203,13 +224,12 @@ TEST_F(DictationThroughIBus, FocusOutEndsTheRecordingAndTheWorker) {
     events_.clear();
     auto c = client();
     ASSERT_TRUE(c);
-    ASSERT_TRUE(f8(*c));
+    ASSERT_TRUE(startRecording(*c));
     if (recognising) {
-      ASSERT_TRUE(f8(*c));
+      ASSERT_TRUE(startRecognition(*c));
     }
     c->focusOut();
-    c->run(kSettle);
-    EXPECT_EQ(events_, (std::vector<int>{11})) << recognising;
+    EXPECT_TRUE(settle(*c, [] { return events_ == std::vector<int>{11}; })) << recognising;
     EXPECT_EQ(backend_.recordingsStopped, 1) << recognising;
     if (recognising) {
       EXPECT_TRUE(backend_.lastRunCancelled()) << "the worker is ended";
@@ -224,10 +244,11 @@ TEST_F(DictationThroughIBus, FocusOutEndsTheRecordingAndTheWorker) {
 TEST_F(DictationThroughIBus, AFieldThatTurnsIntoAPasswordFieldCancels) {
   auto c = client();
   ASSERT_TRUE(c);
-  ASSERT_TRUE(f8(*c));
+  ASSERT_TRUE(startRecording(*c));
   c->setContentType(IBUS_INPUT_PURPOSE_PASSWORD);
   EXPECT_FALSE(f8(*c)) << "under secure input every key passes";
-  EXPECT_EQ(backend_.recordingsStopped, 1);
+  EXPECT_TRUE(settle(*c, [] { return backend_.recordingsStopped == 1; }));
+  c->run(kSettle);
   EXPECT_TRUE(backend_.runs.empty());
   c->setContentType(IBUS_INPUT_PURPOSE_FREE_FORM);
 }
@@ -235,10 +256,10 @@ TEST_F(DictationThroughIBus, AFieldThatTurnsIntoAPasswordFieldCancels) {
 TEST_F(DictationThroughIBus, AScriptChosenInTheMenuDuringADictationMovesTheTarget) {
   auto c = client();
   ASSERT_TRUE(c);
-  ASSERT_TRUE(f8(*c));
+  ASSERT_TRUE(startRecording(*c));
   c->activateProperty("script.2", PROP_STATE_CHECKED);
   ASSERT_TRUE(f8(*c));
-  EXPECT_EQ(c->auxiliaryText(), caretChanged());
+  EXPECT_TRUE(shows(*c, caretChanged()));
   EXPECT_TRUE(backend_.runs.empty());
   EXPECT_EQ(events_, (std::vector<int>{11}));
 }
@@ -246,19 +267,18 @@ TEST_F(DictationThroughIBus, AScriptChosenInTheMenuDuringADictationMovesTheTarge
 TEST_F(DictationThroughIBus, EscapeCancelsAndIsCounted) {
   auto c = client();
   ASSERT_TRUE(c);
-  ASSERT_TRUE(f8(*c));
+  ASSERT_TRUE(startRecording(*c));
   EXPECT_TRUE(c->key(IBUS_KEY_Escape, kEscapeKeycode)) << "the Escape is the engine's";
-  c->run(kSettle);
+  EXPECT_TRUE(settle(*c, [&] { return !c->auxiliaryVisible(); }));
   EXPECT_EQ(events_, (std::vector<int>{8}));
-  EXPECT_FALSE(c->auxiliaryVisible());
   EXPECT_EQ(c->text(), "Мен айттым: ") << "the client got no Escape";
 }
 
 TEST_F(DictationThroughIBus, ALongMultiLineTranscriptIsInsertedWhole) {
   auto c = client();
   ASSERT_TRUE(c);
-  ASSERT_TRUE(f8(*c));
-  ASSERT_TRUE(f8(*c));
+  ASSERT_TRUE(startRecording(*c));
+  ASSERT_TRUE(startRecognition(*c));
   std::string transcript;
   std::string expected = "Мен айттым: ";
   for (int line = 0; line < 900; ++line) {
@@ -268,20 +288,18 @@ TEST_F(DictationThroughIBus, ALongMultiLineTranscriptIsInsertedWhole) {
   transcript += "соңы";
   expected += "соңы";
   backend_.deliver(transcript);
-  c->run(kSettle);
-  EXPECT_EQ(c->text(), expected);
+  EXPECT_TRUE(settle(*c, [&] { return c->text() == expected; }));
 }
 
 TEST_F(DictationThroughIBus, SixMinutesOfRecordingEndByThemselves) {
   auto c = client();
   ASSERT_TRUE(c);
-  ASSERT_TRUE(f8(*c));
+  ASSERT_TRUE(startRecording(*c));
   limitClock_.advance(kDictationRecordingLimit);
-  c->run(kSettle);
-  ASSERT_EQ(backend_.runs.size(), 1u) << "recognition started by itself";
+  ASSERT_TRUE(settle(*c, [] { return backend_.runs.size() == 1; }))
+      << "recognition started by itself";
   backend_.deliver(std::string("сәлем"));
-  c->run(kSettle);
-  EXPECT_EQ(c->text(), "Мен айттым: сәлем");
+  EXPECT_TRUE(settle(*c, [&] { return c->text() == "Мен айттым: сәлем"; }));
 }
 
 }  // namespace
