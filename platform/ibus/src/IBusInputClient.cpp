@@ -71,6 +71,7 @@ void IBusInputClient::insertText(std::u16string_view text, TextRange) {
   cursorUnits_ = anchorUnits_ = start + inserted.size();
   surroundingCurrent_ = false;
   copyTrusted_ = false;
+  insertedSinceFocus_ = true;
   output_.requestSurroundingText();
 }
 
@@ -100,6 +101,7 @@ void IBusInputClient::focusIn(std::optional<std::string> clientName) {
   answerWaiting(false);
   clientName_ = std::move(clientName);
   copyTrusted_ = false;
+  textSinceFocus_ = insertedSinceFocus_ = false;
   // The engine keeps the previous context's surrounding text: it says nothing of this one.
   surrounding_.clear();
   cursorUnits_ = anchorUnits_ = 0;
@@ -112,6 +114,7 @@ void IBusInputClient::focusIn(std::optional<std::string> clientName) {
 void IBusInputClient::focusOut() {
   answerWaiting(false);
   copyTrusted_ = false;
+  textSinceFocus_ = insertedSinceFocus_ = false;
   surrounding_.clear();
   cursorUnits_ = anchorUnits_ = 0;
   surroundingCurrent_ = false;
@@ -134,6 +137,7 @@ void IBusInputClient::setSurroundingText(std::u16string text, std::size_t cursor
   surrounding_ = std::move(text);
   surroundingCurrent_ = true;
   copyTrusted_ = true;
+  textSinceFocus_ = true;
   answerWaiting(true);
 }
 
@@ -145,13 +149,20 @@ void IBusInputClient::setCursorLocation(std::optional<Rect> caret) {
 void IBusInputClient::refreshText(std::function<void(bool current)> done) {
   waiting_.push_back(std::move(done));
   output_.requestSurroundingText();
-  if (scheduler_ == nullptr) return answerWaiting(surroundingCurrent_ && copyTrusted_);
+  if (scheduler_ == nullptr) return answerWaiting(textKnownCurrent());
   // Several requests share one wait; a wait answered meanwhile ends nothing more.
   if (waiting_.size() > 1) return;
   const std::uint64_t round = waitRound_;
   scheduler_->post(kFreshTextWait, [this, round, alive = std::weak_ptr<int>(lifetime_)] {
-    if (!alive.expired() && round == waitRound_) answerWaiting(surroundingCurrent_ && copyTrusted_);
+    if (!alive.expired() && round == waitRound_) answerWaiting(textKnownCurrent());
   });
+}
+
+bool IBusInputClient::textKnownCurrent() const {
+  if (secure_) return false;
+  // Known by its caret alone: current unless we changed its text meanwhile.
+  if (!textSinceFocus_) return !insertedSinceFocus_;
+  return surroundingCurrent_ && copyTrusted_;
 }
 
 void IBusInputClient::answerWaiting(bool current) {

@@ -142,7 +142,7 @@ TEST_F(IBusInputClientTest, FreshTextIsTheAnswerToARequestOrAnUndoubtedCopy) {
   using namespace std::chrono_literals;
   const struct {
     const char* name;
-    std::function<void(IBusInputClient&)> before;    // between the copy and the request
+    std::function<void(IBusInputClient&)> before;     // between the copy and the request
     std::function<void(IBusInputClient&)> meanwhile;  // while the request waits
     bool expected;
   } rows[] = {
@@ -154,9 +154,12 @@ TEST_F(IBusInputClientTest, FreshTextIsTheAnswerToARequestOrAnUndoubtedCopy) {
       {"an answer after a reset", [](IBusInputClient& c) { c.preeditDropped(); },
        [](IBusInputClient& c) { c.setSurroundingText(u"сәлем ", 2, 2); }, true},
       {"silence after the caret rectangle moved",
-       [](IBusInputClient& c) { c.setCursorLocation(Rect{50, 20, 1, 18}); }, nullptr, false},
-      {"silence after our own insertion",
-       [](IBusInputClient& c) { c.insertText(u"x", {}); }, nullptr, false},
+       [](IBusInputClient& c) {
+         c.setCursorLocation(Rect{50, 20, 1, 18});
+       },
+       nullptr, false},
+      {"silence after our own insertion", [](IBusInputClient& c) { c.insertText(u"x", {}); },
+       nullptr, false},
       {"focus lost while waiting", nullptr, [](IBusInputClient& c) { c.focusOut(); }, false},
       {"the field turned into a password field", nullptr,
        [](IBusInputClient& c) { c.setSecureInput(true); }, false},
@@ -181,8 +184,12 @@ TEST_F(IBusInputClientTest, FreshTextIsTheAnswerToARequestOrAnUndoubtedCopy) {
 
 TEST_F(IBusInputClientTest, TheCopyIsKnownCurrentUntilSomethingMakesItDoubtful) {
   client.focusIn("gtk3-im:gedit");
-  EXPECT_FALSE(client.textKnownCurrent()) << "nothing came since the focus";
+  EXPECT_FALSE(client.reportsText()) << "nothing came since the focus: known by its caret alone";
+  EXPECT_TRUE(client.textKnownCurrent()) << "... which is current";
+  client.insertText(u"x", {});
+  EXPECT_FALSE(client.textKnownCurrent()) << "until we change its text";
   client.setSurroundingText(u"сәлем ", 6, 6);
+  EXPECT_TRUE(client.reportsText());
   EXPECT_TRUE(client.textKnownCurrent());
   client.preeditDropped();
   EXPECT_FALSE(client.textKnownCurrent()) << "a reset: the caret may have moved";

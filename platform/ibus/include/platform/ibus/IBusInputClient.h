@@ -34,14 +34,16 @@ class IBusInputClient final : public InputClient {
   std::optional<std::string> bundleIdentifier() const override { return clientName_; }
   bool offersTextInput() const override { return true; }
   bool secureInput() const override { return secure_; }
-  bool reportsText() const override { return reportsText_; }
+  // A field that sent no text since it took focus is known, like a terminal, only by its caret:
+  // IBus forwards no text equal to what the engine got last, from whichever field.
+  bool reportsText() const override { return reportsText_ && textSinceFocus_; }
   // Asks for the surrounding text and answers once it comes, or after kFreshTextWait. IBus
   // forwards surrounding text only when it changed, so silence means the copy still holds,
   // unless something since (a reset, a moved caret, an insertion) made it doubtful.
   void refreshText(std::function<void(bool current)> done) override;
   static constexpr std::chrono::milliseconds kFreshTextWait{200};
   // The copy came after our last insertion and nothing since made it doubtful.
-  bool textKnownCurrent() const override { return surroundingCurrent_ && copyTrusted_ && !secure_; }
+  bool textKnownCurrent() const override;
 
   // What the engine learns of the context.
   void focusIn(std::optional<std::string> clientName);
@@ -104,6 +106,9 @@ class IBusInputClient final : public InputClient {
   bool reportsText_ = true;
   // No reset or caret move came since the copy of the surrounding text arrived.
   bool copyTrusted_ = false;
+  // Some surrounding text came since the focus; we inserted text since the focus.
+  bool textSinceFocus_ = false;
+  bool insertedSinceFocus_ = false;
   Scheduler* scheduler_ = nullptr;
   std::vector<std::function<void(bool)>> waiting_;
   std::uint64_t waitRound_ = 0;
