@@ -18,4 +18,7 @@ tumarly_render_image(TumarlyCandidateIcon 72 72)
 tumarly_render_image(TumarlyIcon 196 196)
 # The banner's panorama, drawn about 1.64 window widths wide at twice the banner's height.
 tumarly_render_image(TumarlyPanorama 2400 240)
+# The dictation panel's 16-point symbols, at four times their size; tinted when shown.
+tumarly_render_image(waveform 64 64)
+tumarly_render_image(exclamationmark.circle 64 64)
 add_custom_target(TumarlyImages ALL DEPENDS ${tumarly_images})

@@ -1,7 +1,12 @@
 #include "ControllerSession.h"
 
+#include "AuxiliaryTextDictationStatus.h"
+#include "DictationControl/DictationControl.h"
+#include "DictationControl/DictationStatusPanel.h"
+#include "InputMethodRuntime.h"
 #include "LookupTableCandidateView.h"
 #include "platform/ibus/IBusInputClient.h"
+#include "platform/ibus/InputMethodServer.h"
 
 namespace tumarly {
 
@@ -13,6 +18,28 @@ ControllerSession::ControllerSession(platform::IBusInputClient& client, const Se
       auto view = std::make_unique<LookupTableCandidateView>(client_);
       lookupTable_ = view.get();
       return view;
+    };
+  }
+  if (services.dictation && environment.scheduler) {
+    environment.makeDictation = [this, &services](DictationHost& host) {
+      DictationControl::Environment e;
+      e.backend = services.dictation;
+      e.scheduler = services.dictationScheduler ? services.dictationScheduler
+                                                : services.environment.scheduler;
+      e.defaults = services.environment.defaults;
+      const bool auxiliary = services.lookupTableCandidates;
+      platform::Scheduler* scheduler = services.environment.scheduler;
+      e.makePanel = [this, auxiliary, scheduler]() -> std::unique_ptr<DictationStatusView> {
+        // The panel exists only while the server does.
+        if (!InputMethodRuntime::server()) return nullptr;
+        if (auxiliary) return std::make_unique<AuxiliaryTextDictationStatus>(client_, *scheduler);
+        return std::make_unique<DictationStatusPanel>();
+      };
+      e.frontmostApplication = services.environment.frontmostApplication;
+      e.recordEvent = services.recordDictationEvent;
+      if (services.environment.ownBundleIdentifier)
+        e.logSubsystem = *services.environment.ownBundleIdentifier;
+      return std::make_unique<DictationControl>(host, std::move(e));
     };
   }
   controller_ = std::make_unique<TumarlyInputController>(std::move(environment));

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "Controller/TumarlyInputController.h"
+#include "DictationControl/DictationBackend.h"
+#include "DictationControl/DictationEvent.h"
 #include "InputMenuActions.h"
 #include "platform/ibus/InputSessionHandler.h"
 
@@ -23,6 +25,12 @@ class ControllerSession final : public platform::InputSessionHandler {
     TumarlyInputController::Environment environment;
     InputMenuActions* menu = nullptr;
     bool lookupTableCandidates = false;
+    // The first half of dictation; none: the session never dictates.
+    DictationBackend* dictation = nullptr;
+    // The clock of the recording limit; none: the environment's scheduler.
+    platform::Scheduler* dictationScheduler = nullptr;
+    // Where dictation's usage events are counted; unset: nowhere.
+    DictationEventRecorder recordDictationEvent;
   };
 
   ControllerSession(platform::IBusInputClient& client, const Services& services);

@@ -20,6 +20,7 @@
 #include "Candidates/DesktopCandidates.h"
 #include "Controller/CandidatePanelView.h"
 #include "ControllerSession.h"
+#include "DictationControl/DesktopDictationBackend.h"
 #include "InputMenuActions.h"
 #include "InputMethodRuntime.h"
 #include "Online/ProductMetrics.h"
@@ -60,6 +61,19 @@ constexpr const char* kUsage =
 
 constexpr const char* kEngineName = "tumarly";
 constexpr const char* kComponentIcon = "Images/TumarlyCandidateIcon.svg";
+
+// Dictation counts by the store's own numbers.
+static_assert(int(DictationEvent::dictationInserted) ==
+              int(ProductMetrics::Event::dictationInserted));
+static_assert(int(DictationEvent::dictationCancelled) ==
+              int(ProductMetrics::Event::dictationCancelled));
+static_assert(int(DictationEvent::modelMissing) == int(ProductMetrics::Event::modelMissing));
+static_assert(int(DictationEvent::microphoneUnavailable) ==
+              int(ProductMetrics::Event::microphoneUnavailable));
+static_assert(int(DictationEvent::targetChanged) == int(ProductMetrics::Event::targetChanged));
+static_assert(int(DictationEvent::noSpeech) == int(ProductMetrics::Event::noSpeech));
+static_assert(int(DictationEvent::recognitionFailed) ==
+              int(ProductMetrics::Event::recognitionFailed));
 
 ProductMetrics::Event MetricsEvent(TypingEvent event) {
   switch (event) {
@@ -235,6 +249,13 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
     auto* server = InputMethodRuntime::server();
     return server ? server->focusedClientName() : std::nullopt;
   };
+  // Ends every worker run, and waits for them, before the sessions go.
+  DesktopDictationBackend dictation;
+  services.dictation = &dictation;
+  // The event numbers are the store's; the stop time comes from the same monotonic clock.
+  services.recordDictationEvent = [](DictationEvent event, std::optional<double> stoppedAt) {
+    ProductMetrics::shared().recordVoice(ProductMetrics::Event(static_cast<int>(event)), stoppedAt);
+  };
 
   const std::string program = commandWord(std::filesystem::canonical("/proc/self/exe").string());
   platform::InputMethodServer::Options options;
@@ -252,8 +273,9 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
       bundle->shortVersion().value_or(""),
   };
   auto started = platform::InputMethodServer::start(
-      std::move(options), [&services](platform::IBusInputClient& client) {
+      std::move(options), [&services, &scheduler](platform::IBusInputClient& client) {
         client.setCaretMapping(logicalCaret);
+        client.setScheduler(&scheduler);
         return std::make_unique<ControllerSession>(client, services);
       });
   if (auto* failure = std::get_if<platform::InputMethodServer::Failure>(&started)) {

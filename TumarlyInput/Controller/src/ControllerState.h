@@ -40,7 +40,7 @@ using SharedSuggestions = std::shared_ptr<const DesktopCandidates::Suggestions>;
 // What a verified commit teaches: given the service and the scope that applies.
 using LearningStep = std::function<void(DesktopCandidates&, LearningScope)>;
 
-struct TumarlyInputController::State : std::enable_shared_from_this<State> {
+struct TumarlyInputController::State : std::enable_shared_from_this<State>, DictationHost {
   explicit State(Environment env);
 
   // Deferred work holds the state weakly and runs only while its client is still the
@@ -88,7 +88,7 @@ struct TumarlyInputController::State : std::enable_shared_from_this<State> {
   // Drops the composition without touching the client's text; a preedit of ours is hidden.
   void forgetComposition(platform::InputClient& client);
   // Inserts text of the controller's own (no composition was committed).
-  void insert(platform::InputClient& client, std::u16string_view text);
+  void insert(platform::InputClient& client, std::u16string_view text) override;
   // Finishes a composition that would grow beyond kMaxCodeLength by `added` characters.
   void makeRoom(platform::InputClient& client, std::size_t added);
 
@@ -122,11 +122,22 @@ struct TumarlyInputController::State : std::enable_shared_from_this<State> {
   platform::InputClient* clientFor(const ClientTicket& ticket) const;
   void takeClient(platform::InputClient& client);
 
-  // Dictation and its hot key come with the dictation client; until then there is no worker.
-  bool dictationWorkerPresent() const { return false; }
-  bool dictationRunning() const { return false; }
-  void toggleDictation(platform::InputClient&) {}
-  void cancelDictation() {}
+  // Dictation: nothing without the environment's hooks.
+  std::unique_ptr<DictationHooks> dictation;
+  bool dictationWorkerPresent() const { return dictation && dictation->workerPresent(); }
+  bool dictationRunning() const { return dictation && dictation->running(); }
+  void toggleDictation(platform::InputClient& c) {
+    if (dictation) dictation->toggleDictation(c);
+  }
+  void cancelDictation() {
+    if (dictation) dictation->cancelDictation();
+  }
+
+  // DictationHost (insert() above is its insertion)
+  bool changingText() const override { return editing; }
+  bool commitComposition(platform::InputClient& c) override { return finish(c, u"", false); }
+  DesktopCandidates* candidateService() const override { return dictionary; }
+  const platform::InputClient* activeClient() const override { return client; }
 };
 
 // RAII for `editing`: set for the span of one change of the client's text.

@@ -81,7 +81,9 @@ bool isCodeCharacter(char16_t unit) {
 TumarlyInputController::State::State(Environment env)
     : environment(std::move(env)),
       preferences(freshPreferences()),
-      dictionary(environment.dictionary) {}
+      dictionary(environment.dictionary) {
+  if (environment.makeDictation) dictation = environment.makeDictation(*this);
+}
 
 Preferences TumarlyInputController::State::freshPreferences() const {
   // Without a store every reading is the default record.
@@ -172,8 +174,11 @@ bool TumarlyInputController::State::handle(const platform::KeyEvent& event,
   }
   // 7.
   if (dictationRunning()) {
+    if (event.keyCode == key::escape) {
+      dictation->cancelByEscape();
+      return true;
+    }
     cancelDictation();
-    if (event.keyCode == key::escape) return true;
   }
   // 8.
   if (preferences.literal) return false;
@@ -448,7 +453,11 @@ bool TumarlyInputController::State::finish(platform::InputClient& c, std::u16str
 TumarlyInputController::TumarlyInputController(Environment environment)
     : state_(std::make_shared<State>(std::move(environment))) {}
 
-TumarlyInputController::~TumarlyInputController() { state_->hideCandidates(); }
+TumarlyInputController::~TumarlyInputController() {
+  // The dictation goes first: it may still hold the host.
+  state_->dictation.reset();
+  state_->hideCandidates();
+}
 
 bool TumarlyInputController::handle(const platform::KeyEvent* event,
                                     platform::InputClient& client) {
@@ -475,7 +484,8 @@ void TumarlyInputController::activateServer(platform::InputClient& client) {
 
 void TumarlyInputController::deactivateServer(platform::InputClient& client) {
   State& s = *state_;
-  s.cancelDictation();
+  // On IBus a focus change is the only sign that another program or field became active.
+  if (s.dictation) s.dictation->focusLost();
   s.finish(client, u"", false);
   s.forgetComposition(client);
   s.didCommitBeforeSeparator = false;

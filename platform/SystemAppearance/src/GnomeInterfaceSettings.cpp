@@ -48,6 +48,12 @@ std::optional<std::string> interfaceString(const char* key) {
   return result;
 }
 
+std::optional<bool> interfaceBoolean(const char* key) {
+  GSettings* settings = interfaceSettings();
+  if (!hasKey(settings, key)) return std::nullopt;
+  return g_settings_get_boolean(settings, key) != FALSE;
+}
+
 std::optional<bool> accessibilityBoolean(const char* key) {
   GSettings* settings = accessibilitySettings();
   if (!hasKey(settings, key)) return std::nullopt;

@@ -8,6 +8,7 @@
 namespace platform::gnome {
 
 std::optional<std::string> interfaceString(const char* key);
+std::optional<bool> interfaceBoolean(const char* key);
 std::optional<bool> accessibilityBoolean(const char* key);
 
 // Calls `changed(data)` on the main context when any key of the interface or accessibility

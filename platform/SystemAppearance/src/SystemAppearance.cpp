@@ -45,4 +45,6 @@ DesktopAppearanceWatch::DesktopAppearanceWatch(std::function<void()> changed)
 
 DesktopAppearanceWatch::~DesktopAppearanceWatch() { gnome::unwatch(state_->watch); }
 
+bool desktopReducesMotion() { return !gnome::interfaceBoolean("enable-animations").value_or(true); }
+
 }  // namespace platform

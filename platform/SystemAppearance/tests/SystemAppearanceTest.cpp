@@ -76,4 +76,15 @@ TEST(SystemAppearance, IncreasedContrastFromTheAccessibilityKeyOrAHighContrastTh
   }
 }
 
+TEST(SystemAppearance, LessMotionOnlyWhenAnimationsAreSwitchedOff) {
+  ASSERT_TRUE(schemasInstalled());
+  {
+    GnomeSettings gnome;
+    EXPECT_FALSE(platform::desktopReducesMotion()) << "GNOME animates by default";
+    gnome.animations(false);
+    EXPECT_TRUE(platform::desktopReducesMotion()) << "animations switched off";
+  }
+  EXPECT_FALSE(platform::desktopReducesMotion()) << "the key is reset with the settings";
+}
+
 }  // namespace

@@ -76,6 +76,8 @@ void IBusInputClient::insertText(std::u16string_view text, TextRange) {
   surrounding_.replace(std::min(start, surrounding_.size()), end - std::min(start, end), inserted);
   cursorUnits_ = anchorUnits_ = start + inserted.size();
   surroundingCurrent_ = false;
+  copyTrusted_ = false;
+  insertedSinceFocus_ = true;
   output_.requestSurroundingText();
 }
 
@@ -104,7 +106,10 @@ std::optional<Rect> IBusInputClient::lineRect(std::size_t) const {
 }
 
 void IBusInputClient::focusIn(std::optional<std::string> clientName) {
+  answerWaiting(false);
   clientName_ = std::move(clientName);
+  copyTrusted_ = false;
+  textSinceFocus_ = insertedSinceFocus_ = false;
   // The engine keeps the previous context's surrounding text: it says nothing of this one.
   surrounding_.clear();
   cursorUnits_ = anchorUnits_ = 0;
@@ -115,6 +120,9 @@ void IBusInputClient::focusIn(std::optional<std::string> clientName) {
 }
 
 void IBusInputClient::focusOut() {
+  answerWaiting(false);
+  copyTrusted_ = false;
+  textSinceFocus_ = insertedSinceFocus_ = false;
   surrounding_.clear();
   cursorUnits_ = anchorUnits_ = 0;
   surroundingCurrent_ = false;
@@ -123,6 +131,7 @@ void IBusInputClient::focusOut() {
 void IBusInputClient::setSecureInput(bool on) {
   secure_ = on;
   if (!secure_) return;
+  copyTrusted_ = false;
   surrounding_.clear();
   cursorUnits_ = anchorUnits_ = 0;
   surroundingCurrent_ = false;
@@ -135,6 +144,40 @@ void IBusInputClient::setSurroundingText(std::u16string text, std::size_t cursor
   anchorUnits_ = unitsOfCodePoints(text, anchorCodePoints);
   surrounding_ = std::move(text);
   surroundingCurrent_ = true;
+  copyTrusted_ = true;
+  textSinceFocus_ = true;
+  answerWaiting(true);
+}
+
+void IBusInputClient::setCursorLocation(std::optional<Rect> caret) {
+  if (caret != caret_) copyTrusted_ = false;
+  caret_ = caret;
+}
+
+void IBusInputClient::refreshText(std::function<void(bool current)> done) {
+  waiting_.push_back(std::move(done));
+  output_.requestSurroundingText();
+  if (scheduler_ == nullptr) return answerWaiting(textKnownCurrent());
+  // Several requests share one wait; a wait answered meanwhile ends nothing more.
+  if (waiting_.size() > 1) return;
+  const std::uint64_t round = waitRound_;
+  scheduler_->post(kFreshTextWait, [this, round, alive = std::weak_ptr<int>(lifetime_)] {
+    if (!alive.expired() && round == waitRound_) answerWaiting(textKnownCurrent());
+  });
+}
+
+bool IBusInputClient::textKnownCurrent() const {
+  if (secure_) return false;
+  // Known by its caret alone: current unless we changed its text meanwhile.
+  if (!textSinceFocus_) return !insertedSinceFocus_;
+  return surroundingCurrent_ && copyTrusted_;
+}
+
+void IBusInputClient::answerWaiting(bool current) {
+  ++waitRound_;
+  std::vector<std::function<void(bool)>> waiting;
+  waiting.swap(waiting_);
+  for (auto& done : waiting) done(current && !secure_);
 }
 
 }  // namespace platform

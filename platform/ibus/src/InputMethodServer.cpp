@@ -93,6 +93,13 @@ struct InputMethodServer::State {
       ibus_engine_hide_lookup_table(engine);
       ibus_engine_hide_auxiliary_text(engine);
     }
+    void showAuxiliaryText(const std::u16string& text) override {
+      if (IBusEngine* engine = serving())
+        ibus_engine_update_auxiliary_text(engine, newText(text), TRUE);
+    }
+    void hideAuxiliaryText() override {
+      if (IBusEngine* engine = serving()) ibus_engine_hide_auxiliary_text(engine);
+    }
 
    private:
     IBusEngine* serving() const {
@@ -166,6 +173,9 @@ struct InputMethodServer::State {
     // engine object nothing) ends it now.
     if (auto found = sessions.find(path); found != sessions.end() && found->second->active)
       deactivate(*found->second);
+    // Only one context has focus: any other still active missed its focus-out.
+    for (auto& [other, session] : sessions)
+      if (other != path && session->active) deactivate(*session);
     focused = path;
     Session& s = session(path);
     s.active = true;
@@ -177,6 +187,9 @@ struct InputMethodServer::State {
     s.client.setSecureInput(isSecurePurpose(contentPurpose));
     s.client.setInputKind(contentPurpose == IBUS_INPUT_PURPOSE_FREE_FORM,
                           (contentHints & IBUS_INPUT_HINT_PRIVATE) != 0);
+    // Capabilities come once per change, not per context: the engine's are this one's.
+    if (engine)
+      s.client.setReportsText((engine->client_capabilities & IBUS_CAP_SURROUNDING_TEXT) != 0);
     s.handler->activate();
     showMenu(s);
   }
@@ -290,6 +303,10 @@ struct InputMethodServer::State {
     Session* s = static_cast<State*>(data)->focusedSession();
     if (s && text) s->client.setSurroundingText(toUtf16(ibus_text_get_text(text)), cursor, anchor);
   }
+  static void onCapabilities(IBusEngine*, guint capabilities, gpointer data) {
+    Session* s = static_cast<State*>(data)->focusedSession();
+    if (s) s->client.setReportsText((capabilities & IBUS_CAP_SURROUNDING_TEXT) != 0);
+  }
   static void onContentType(IBusEngine*, guint purpose, guint hints, gpointer data) {
     auto* self = static_cast<State*>(data);
     self->contentPurpose = purpose;
@@ -348,6 +365,7 @@ struct InputMethodServer::State {
     g_signal_connect(engine, "set-cursor-location", G_CALLBACK(onCursorLocation), self);
     g_signal_connect(engine, "set-surrounding-text", G_CALLBACK(onSurroundingText), self);
     g_signal_connect(engine, "set-content-type", G_CALLBACK(onContentType), self);
+    g_signal_connect(engine, "set-capabilities", G_CALLBACK(onCapabilities), self);
     g_signal_connect(engine, "candidate-clicked", G_CALLBACK(onCandidateClicked), self);
     g_signal_connect(engine, "property-activate", G_CALLBACK(onPropertyActivate), self);
     g_signal_connect(engine, "destroy", G_CALLBACK(onEngineDestroyed), self);
@@ -440,6 +458,11 @@ std::optional<std::string> InputMethodServer::focusedClientName() const {
   auto found = state_->sessions.find(state_->focused);
   if (found == state_->sessions.end()) return std::nullopt;
   return found->second->client.bundleIdentifier();
+}
+
+const IBusInputClient* InputMethodServer::focusedClient() const {
+  auto found = state_->sessions.find(state_->focused);
+  return found == state_->sessions.end() ? nullptr : &found->second->client;
 }
 
 bool InputMethodServer::lookupTableCandidates() const {

@@ -2,6 +2,8 @@
 
 #include <ibus.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace platform::testing {
@@ -152,7 +154,11 @@ struct IBusTestClient::Impl {
   static void onHideTable(IBusInputContext*, gpointer data) {
     static_cast<Impl*>(data)->owner->tableVisible_ = false;
   }
-  static void onAuxiliary(IBusInputContext*, IBusText* text, gboolean, gpointer data) {
+  static void onHideAuxiliary(IBusInputContext*, gpointer data) {
+    static_cast<Impl*>(data)->owner->auxiliaryVisible_ = false;
+  }
+  static void onAuxiliary(IBusInputContext*, IBusText* text, gboolean visible, gpointer data) {
+    static_cast<Impl*>(data)->owner->auxiliaryVisible_ = visible;
     static_cast<Impl*>(data)->owner->auxiliary_ = textOf(text);
   }
   static void onRequireSurrounding(IBusInputContext*, gpointer data) {
@@ -223,6 +229,7 @@ std::unique_ptr<IBusTestClient> IBusTestClient::connect(const std::string& ibusA
   g_signal_connect(impl.context, "update-lookup-table", G_CALLBACK(Impl::onTable), &impl);
   g_signal_connect(impl.context, "hide-lookup-table", G_CALLBACK(Impl::onHideTable), &impl);
   g_signal_connect(impl.context, "update-auxiliary-text", G_CALLBACK(Impl::onAuxiliary), &impl);
+  g_signal_connect(impl.context, "hide-auxiliary-text", G_CALLBACK(Impl::onHideAuxiliary), &impl);
   g_signal_connect(impl.context, "require-surrounding-text", G_CALLBACK(Impl::onRequireSurrounding),
                    &impl);
   g_signal_connect(impl.context, "register-properties", G_CALLBACK(Impl::onProperties), &impl);
@@ -366,6 +373,10 @@ void IBusTestClient::setText(std::string text) {
   text_ = std::move(text);
   caret_ = text_.size();
   impl_->sendSurrounding();
+}
+
+void IBusTestClient::setCaret(std::size_t byteOffset) {
+  caret_ = std::min(byteOffset, text_.size());
 }
 
 void IBusTestClient::clear() {

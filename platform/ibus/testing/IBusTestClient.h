@@ -51,6 +51,8 @@ class IBusTestClient {
   // The field's text (UTF-8) and caret (in bytes of it).
   const std::string& text() const { return text_; }
   void setText(std::string text);
+  // Moves the caret as a click would, without telling the engine (it learns it when it asks).
+  void setCaret(std::size_t byteOffset);
   const std::string& preedit() const { return preedit_; }
   bool preeditVisible() const { return preeditVisible_ && !preedit_.empty(); }
   const std::vector<std::string>& commits() const { return commits_; }
@@ -58,6 +60,7 @@ class IBusTestClient {
   std::size_t candidateCursor() const { return candidateCursor_; }
   bool lookupTableVisible() const { return tableVisible_; }
   const std::string& auxiliaryText() const { return auxiliary_; }
+  bool auxiliaryVisible() const { return auxiliaryVisible_; }
   // The menu the engine registered: "key=title[*]" for every item, * when on.
   std::vector<std::string> properties() const { return properties_; }
   // Called with every commit; what it returns replaces the committed text in the field.
@@ -80,6 +83,7 @@ class IBusTestClient {
   std::size_t candidateCursor_ = 0;
   bool tableVisible_ = false;
   std::string auxiliary_;
+  bool auxiliaryVisible_ = false;
   std::vector<std::string> properties_;
   std::function<std::string(const std::string&)> rewriter_;
 

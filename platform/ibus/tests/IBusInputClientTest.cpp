@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/ManualScheduler.h"
+
 namespace platform {
 namespace {
 
@@ -22,6 +24,8 @@ struct RecordingOutput final : EngineOutput {
   void showLookupTable(const std::u16string&, const std::vector<std::u16string>&,
                        std::size_t) override {}
   void hideLookupTable() override {}
+  void showAuxiliaryText(const std::u16string& text) override { auxiliary = text; }
+  void hideAuxiliaryText() override { auxiliary.clear(); }
 
   std::u16string preedit;
   std::size_t preeditCursor = 0;
@@ -29,6 +33,7 @@ struct RecordingOutput final : EngineOutput {
   int hides = 0;
   int requests = 0;
   std::vector<std::u16string> commits;
+  std::u16string auxiliary;
 };
 
 struct IBusInputClientTest : ::testing::Test {
@@ -165,6 +170,78 @@ TEST_F(IBusInputClientTest, InsertionReplacesTheSelection) {
   EXPECT_EQ(client.text({0, 3}), u"axe");
   client.insertText(u"Z", {});
   EXPECT_EQ(client.selectedRange(), (TextRange{2, 0}));
+}
+
+TEST_F(IBusInputClientTest, FreshTextIsTheAnswerToARequestOrAnUndoubtedCopy) {
+  using namespace std::chrono_literals;
+  const struct {
+    const char* name;
+    std::function<void(IBusInputClient&)> before;     // between the copy and the request
+    std::function<void(IBusInputClient&)> meanwhile;  // while the request waits
+    bool expected;
+  } rows[] = {
+      {"the client answers", nullptr,
+       [](IBusInputClient& c) { c.setSurroundingText(u"сәлем ", 6, 6); }, true},
+      {"silence: IBus sends no unchanged text", nullptr, nullptr, true},
+      {"silence after a reset (a click)", [](IBusInputClient& c) { c.preeditDropped(); }, nullptr,
+       false},
+      {"an answer after a reset", [](IBusInputClient& c) { c.preeditDropped(); },
+       [](IBusInputClient& c) { c.setSurroundingText(u"сәлем ", 2, 2); }, true},
+      {"silence after the caret rectangle moved",
+       [](IBusInputClient& c) {
+         c.setCursorLocation(Rect{50, 20, 1, 18});
+       },
+       nullptr, false},
+      {"silence after our own insertion", [](IBusInputClient& c) { c.insertText(u"x", {}); },
+       nullptr, false},
+      {"focus lost while waiting", nullptr, [](IBusInputClient& c) { c.focusOut(); }, false},
+      {"the field turned into a password field", nullptr,
+       [](IBusInputClient& c) { c.setSecureInput(true); }, false},
+  };
+  for (const auto& row : rows) {
+    ManualScheduler scheduler;
+    IBusInputClient c(output);
+    c.setScheduler(&scheduler);
+    c.focusIn("gtk3-im:gedit");
+    c.setCursorLocation(Rect{10, 20, 1, 18});
+    c.setSurroundingText(u"сәлем ", 6, 6);
+    if (row.before) row.before(c);
+    std::vector<bool> answers;
+    const int requests = output.requests;
+    c.refreshText([&answers](bool current) { answers.push_back(current); });
+    EXPECT_EQ(output.requests, requests + 1) << row.name << ": the text is asked for";
+    if (row.meanwhile) row.meanwhile(c);
+    scheduler.advance(IBusInputClient::kFreshTextWait);
+    EXPECT_EQ(answers, std::vector<bool>{row.expected}) << row.name;
+  }
+}
+
+TEST_F(IBusInputClientTest, TheCopyIsKnownCurrentUntilSomethingMakesItDoubtful) {
+  client.focusIn("gtk3-im:gedit");
+  EXPECT_FALSE(client.reportsText()) << "nothing came since the focus: known by its caret alone";
+  EXPECT_TRUE(client.textKnownCurrent()) << "... which is current";
+  client.insertText(u"x", {});
+  EXPECT_FALSE(client.textKnownCurrent()) << "until we change its text";
+  client.setSurroundingText(u"сәлем ", 6, 6);
+  EXPECT_TRUE(client.reportsText());
+  EXPECT_TRUE(client.textKnownCurrent());
+  client.preeditDropped();
+  EXPECT_FALSE(client.textKnownCurrent()) << "a reset: the caret may have moved";
+  client.setSurroundingText(u"сәлем ", 6, 6);
+  client.insertText(u"x", {});
+  EXPECT_FALSE(client.textKnownCurrent()) << "our own insertion";
+}
+
+TEST_F(IBusInputClientTest, AWaitThatEndsAfterTheClientIsGoneEndsNothing) {
+  ManualScheduler scheduler;
+  bool answered = false;
+  {
+    IBusInputClient c(output);
+    c.setScheduler(&scheduler);
+    c.refreshText([&answered](bool) { answered = true; });
+  }
+  scheduler.advance(IBusInputClient::kFreshTextWait);
+  EXPECT_FALSE(answered);
 }
 
 }  // namespace

@@ -41,6 +41,17 @@ void MemoryInputClient::setMarkedText(std::u16string_view text, TextRange select
   ++markCount_;
 }
 
+void MemoryInputClient::refreshText(std::function<void(bool current)> done) {
+  if (!defersRefresh_) return done(true);
+  waitingRefreshes_.push_back(std::move(done));
+}
+
+void MemoryInputClient::answerRefreshes(bool current) {
+  std::vector<std::function<void(bool)>> waiting;
+  waiting.swap(waitingRefreshes_);
+  for (auto& done : waiting) done(current);
+}
+
 std::optional<Rect> MemoryInputClient::lineRect(std::size_t) const { return lineRect_; }
 
 std::u16string MemoryInputClient::markedText() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Controller/CandidateView.h"
+#include "Controller/DictationHooks.h"
 #include "platform/input/InputClient.h"
 #include "platform/input/KeyEvent.h"
 #include "platform/input/Scheduler.h"
@@ -62,6 +63,9 @@ class TumarlyInputController {
     std::optional<std::string> ownBundleIdentifier;
     // Counting of usage events; nothing is counted without it.
     std::function<void(TypingEvent, text_core::Script)> countEvent;
+    // Makes the session's dictation, once, when the controller is made; nothing: no
+    // dictation. The host is the controller and outlives what is made.
+    std::function<std::unique_ptr<DictationHooks>(DictationHost&)> makeDictation;
   };
 
   explicit TumarlyInputController(Environment environment);

@@ -31,4 +31,7 @@ class DesktopAppearanceWatch {
   std::unique_ptr<State> state_;
 };
 
+// Whether the desktop asks for less motion: GNOME's "enable-animations" switched off.
+bool desktopReducesMotion();
+
 }  // namespace platform

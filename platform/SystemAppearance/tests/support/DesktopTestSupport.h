@@ -45,6 +45,7 @@ class GnomeSettings {
   ~GnomeSettings() {
     g_settings_reset(interface_, "color-scheme");
     g_settings_reset(interface_, "gtk-theme");
+    g_settings_reset(interface_, "enable-animations");
     g_settings_reset(accessibility_, "high-contrast");
     g_object_unref(interface_);
     g_object_unref(accessibility_);
@@ -55,6 +56,7 @@ class GnomeSettings {
   void colorScheme(const char* value) { g_settings_set_string(interface_, "color-scheme", value); }
   void gtkTheme(const char* value) { g_settings_set_string(interface_, "gtk-theme", value); }
   void highContrast(bool on) { g_settings_set_boolean(accessibility_, "high-contrast", on); }
+  void animations(bool on) { g_settings_set_boolean(interface_, "enable-animations", on); }
 
  private:
   GSettings* interface_;

@@ -26,6 +26,11 @@ class EngineOutput {
                                const std::vector<std::u16string>& candidates,
                                std::size_t highlighted) = 0;
   virtual void hideLookupTable() = 0;
+
+  // A line of status in IBus's auxiliary text, drawn by the desktop's panel (dictation's
+  // state where our own panel cannot be placed).
+  virtual void showAuxiliaryText(const std::u16string& text) = 0;
+  virtual void hideAuxiliaryText() = 0;
 };
 
 }  // namespace platform

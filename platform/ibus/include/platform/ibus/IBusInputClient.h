@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ibus/EngineOutput.h"
 #include "platform/input/InputClient.h"
+#include "platform/input/Scheduler.h"
 
 namespace platform {
 
@@ -37,6 +39,16 @@ class IBusInputClient final : public InputClient {
   bool secureInput() const override { return secure_; }
   bool privateInput() const override { return private_; }
   bool freeFormInput() const override { return freeForm_; }
+  // A field that sent no text since it took focus is known, like a terminal, only by its caret:
+  // IBus forwards no text equal to what the engine got last, from whichever field.
+  bool reportsText() const override { return reportsText_ && textSinceFocus_; }
+  // Asks for the surrounding text and answers once it comes, or after kFreshTextWait. IBus
+  // forwards surrounding text only when it changed, so silence means the copy still holds,
+  // unless something since (a reset, a moved caret, an insertion) made it doubtful.
+  void refreshText(std::function<void(bool current)> done) override;
+  static constexpr std::chrono::milliseconds kFreshTextWait{200};
+  // The copy came after our last insertion and nothing since made it doubtful.
+  bool textKnownCurrent() const override;
 
   // What the engine learns of the context.
   void focusIn(std::optional<std::string> clientName);
@@ -44,7 +56,14 @@ class IBusInputClient final : public InputClient {
   void focusOut();
   void setSurroundingText(std::u16string text, std::size_t cursorCodePoints,
                           std::size_t anchorCodePoints);
-  void setCursorLocation(std::optional<Rect> caret) { caret_ = caret; }
+  void setCursorLocation(std::optional<Rect> caret);
+  // The client's capabilities: whether it sends surrounding text at all.
+  void setReportsText(bool on) { reportsText_ = on; }
+  // The clock that ends a wait for fresh text; without one a wait ends at once.
+  void setScheduler(Scheduler* scheduler) { scheduler_ = scheduler; }
+  // The client was reset (a click, a focus change inside the window): the caret may have
+  // moved without a word.
+  void textMayHaveMoved() { copyTrusted_ = false; }
   // Clients report the caret in the root window's device pixels; this maps them to the
   // desktop's logical coordinates (they differ on a scaled screen).
   void setCaretMapping(std::function<Rect(const Rect&)> mapping) {
@@ -60,6 +79,7 @@ class IBusInputClient final : public InputClient {
   // The daemon committed a shown preedit itself (focus-out, reset): nothing is marked, and
   // the client's text is no longer what it last sent.
   void preeditDropped() {
+    copyTrusted_ = false;
     if (preedit_.empty()) return;
     preedit_.clear();
     preeditCursor_ = 0;
@@ -76,6 +96,8 @@ class IBusInputClient final : public InputClient {
     output_.showLookupTable(code, words, highlighted);
   }
   void hideLookupTable() { output_.hideLookupTable(); }
+  void showAuxiliaryText(const std::u16string& text) { output_.showAuxiliaryText(text); }
+  void hideAuxiliaryText() { output_.hideAuxiliaryText(); }
 
  private:
   // Start of the marked text (or the caret) in the surrounding text, in UTF-16 units.
@@ -97,6 +119,18 @@ class IBusInputClient final : public InputClient {
   bool secure_ = false;
   bool freeForm_ = true;
   bool private_ = false;
+  bool reportsText_ = true;
+  // No reset or caret move came since the copy of the surrounding text arrived.
+  bool copyTrusted_ = false;
+  // Some surrounding text came since the focus; we inserted text since the focus.
+  bool textSinceFocus_ = false;
+  bool insertedSinceFocus_ = false;
+  Scheduler* scheduler_ = nullptr;
+  std::vector<std::function<void(bool)>> waiting_;
+  std::uint64_t waitRound_ = 0;
+  // A wait that ends after the client is gone ends nothing.
+  std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+  void answerWaiting(bool current);
 };
 
 }  // namespace platform

@@ -63,6 +63,8 @@ class InputMethodServer {
   bool lookupTableCandidates() const;
   // The client name of the input context that has focus, if known.
   std::optional<std::string> focusedClientName() const;
+  // The client of the input context that has focus; null when none has.
+  const IBusInputClient* focusedClient() const;
 
   struct State;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,17 @@ class InputClient {
   // The field takes free-form text, not a terminal, a number, a phone number, an address,
   // a password or a PIN.
   virtual bool freeFormInput() const { return true; }
+
+  // Whether the client tells its text around the caret at all. One that does not is known
+  // only by its caret rectangle (terminals, XIM).
+  virtual bool reportsText() const { return true; }
+  // Asks the client for its text afresh and calls `done` on the main thread once the answer
+  // is in, or could not come in time: true when selectedRange() and text() then describe
+  // the client as it is now, false when they cannot be trusted.
+  virtual void refreshText(std::function<void(bool current)> done) { done(true); }
+  // Whether what selectedRange() and text() answer now is already known to be the client's
+  // present text, so that no refresh need be waited for.
+  virtual bool textKnownCurrent() const { return true; }
 };
 
 }  // namespace platform

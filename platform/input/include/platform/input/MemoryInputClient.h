@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/input/InputClient.h"
 
@@ -29,6 +30,9 @@ class MemoryInputClient final : public InputClient {
   bool secureInput() const override { return secureInput_; }
   bool privateInput() const override { return privateInput_; }
   bool freeFormInput() const override { return freeFormInput_; }
+  bool reportsText() const override { return reportsText_; }
+  void refreshText(std::function<void(bool current)> done) override;
+  bool textKnownCurrent() const override { return !defersRefresh_; }
 
   // The whole document.
   const std::u16string& document() const { return text_; }
@@ -47,6 +51,13 @@ class MemoryInputClient final : public InputClient {
   void setLineRect(std::optional<Rect> rect) { lineRect_ = rect; }
   // Like a client of a web view: text() answers nothing.
   void setHidesText(bool on) { hidesText_ = on; }
+  // Like a terminal: the client tells no text at all, only its caret rectangle.
+  void setReportsText(bool on) { reportsText_ = on; }
+  // Requests for fresh text wait until answerRefreshes() (as a client over a bus would).
+  void setDefersRefresh(bool on) { defersRefresh_ = on; }
+  // Answers every waiting request; false: the answer did not come in time.
+  void answerRefreshes(bool current);
+  std::size_t waitingRefreshes() const { return waitingRefreshes_.size(); }
   // Called after every insertion, for clients that rewrite what they were given.
   void setAfterInsert(std::function<void(MemoryInputClient&)> hook) {
     afterInsert_ = std::move(hook);
@@ -70,6 +81,9 @@ class MemoryInputClient final : public InputClient {
   bool freeFormInput_ = true;
   bool offersTextInput_ = true;
   bool hidesText_ = false;
+  bool reportsText_ = true;
+  bool defersRefresh_ = false;
+  std::vector<std::function<void(bool)>> waitingRefreshes_;
   std::optional<Rect> lineRect_ = Rect{100, 200, 1, 20};
   std::function<void(MemoryInputClient&)> afterInsert_;
   std::size_t insertCount_ = 0;

@@ -1,0 +1,261 @@
+// Dictation end to end: a private D-Bus, ibus-daemon, Xvfb and PulseAudio (a pipe source as
+// the default microphone), the real program in a bundle of the test's own whose worker is the
+// real worker over the speech library's fixture pack, and real GTK 3 and Qt fields typed into
+// with xdotool. Kazakh speech from espeak-ng goes into the pipe between two presses of F8.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "IBusTestClient.h"
+#include "PrivateIBusDaemon.h"
+#include "PrivateXServer.h"
+#include "Settings/Preferences.h"
+#include "platform/DefaultsStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::testing::IBusTestClient;
+using platform::testing::PrivateIBusDaemon;
+using platform::testing::readFile;
+using platform::testing::runProgram;
+using platform::testing::spawnProgram;
+using platform::testing::stopProgram;
+
+constexpr std::size_t kChunkBytes = 640;  // 20 ms of 16 kHz 16-bit mono
+
+// Keeps the pipe source fed: silence, and speech when asked (capture blocks without data).
+class PipeFeeder {
+ public:
+  explicit PipeFeeder(fs::path fifo) : fifo_(std::move(fifo)), thread_([this] { run(); }) {}
+  ~PipeFeeder() {
+    stop_ = true;
+    thread_.join();
+  }
+  void say(std::vector<char> speech) {
+    const std::lock_guard<std::mutex> held(lock_);
+    pending_.insert(pending_.end(), speech.begin(), speech.end());
+  }
+  bool speaking() {
+    const std::lock_guard<std::mutex> held(lock_);
+    return !pending_.empty();
+  }
+
+ private:
+  void run() {
+    int fd = -1;
+    while (!stop_ && fd < 0) {
+      fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(20ms);
+    }
+    std::vector<char> chunk(kChunkBytes);
+    while (!stop_) {
+      {
+        const std::lock_guard<std::mutex> held(lock_);
+        std::fill(chunk.begin(), chunk.end(), 0);
+        const std::size_t n = std::min(chunk.size(), pending_.size());
+        std::copy(pending_.begin(), pending_.begin() + long(n), chunk.begin());
+        pending_.erase(pending_.begin(), pending_.begin() + long(n));
+      }
+      std::size_t written = 0;
+      while (!stop_ && written < chunk.size()) {
+        const ssize_t w = ::write(fd, chunk.data() + written, chunk.size() - written);
+        if (w > 0)
+          written += std::size_t(w);
+        else
+          std::this_thread::sleep_for(2ms);
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  fs::path fifo_;
+  std::atomic<bool> stop_{false};
+  std::mutex lock_;
+  std::vector<char> pending_;
+  std::thread thread_;
+};
+
+class DictationEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ::signal(SIGPIPE, SIG_IGN);
+    std::string pattern = (fs::temp_directory_path() / "tumarly-e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = new fs::path(pattern);
+    makeBundle(*folder_ / "bundle");
+    makeSpeech();
+
+    xserver_ = new tumarly::testing::PrivateXServer;
+    ASSERT_FALSE(xserver_->display().empty()) << "Xvfb did not start";
+    const fs::path pulse = *folder_ / "pulse";
+    fs::create_directories(pulse);
+    const std::string server = "unix:" + (pulse / "native").string();
+    std::string error;
+    daemon_ = PrivateIBusDaemon::start({{},
+                                        {{"DISPLAY", xserver_->display()},
+                                         {"QT_QPA_PLATFORM", "xcb"},
+                                         {"PULSE_SERVER", server},
+                                         {"LANGUAGE", "en"}}},
+                                       error)
+                  .release();
+    ASSERT_NE(daemon_, nullptr) << error;
+    daemon_->enterEnvironment();
+
+    auto environment = daemon_->environment();
+    environment["PULSE_RUNTIME_PATH"] = pulse.string();
+    environment["XDG_RUNTIME_DIR"] = pulse.string();
+    pulseaudio_ = spawnProgram(
+        {"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+         "module-native-protocol-unix auth-anonymous=1 socket=" + (pulse / "native").string(), "-L",
+         "module-pipe-source source_name=mic file=" + (pulse / "mic").string() +
+             " format=s16le rate=16000 channels=1",
+         "-L", "module-null-sink"},
+        environment, *folder_ / "pulse.log");
+    for (int i = 0; i < 200 && !fs::exists(pulse / "mic"); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(pulse / "mic")) << readFile(*folder_ / "pulse.log");
+    feeder_ = new PipeFeeder(pulse / "mic");
+    const auto set = runProgram({"pactl", "-s", server, "set-default-source", "mic"},
+                                daemon_->environment(), 10000);
+    ASSERT_EQ(set.status, 0) << set.output;
+
+    program_ = spawnProgram({(*folder_ / "bundle/bin/TumarlyInput").string()},
+                            daemon_->environment(), *folder_ / "program.log");
+    std::string failure;
+    selector_ =
+        IBusTestClient::connect(daemon_->ibusAddress(), "gtk3-im:selector", failure).release();
+    ASSERT_NE(selector_, nullptr) << failure;
+    ASSERT_TRUE(selector_->selectEngine("tumarly", 60s)) << readFile(*folder_ / "program.log");
+    selector_->focusOut();
+  }
+  static void TearDownTestSuite() {
+    delete selector_;
+    if (program_ > 0) stopProgram(program_);
+    delete feeder_;
+    if (pulseaudio_ > 0) stopProgram(pulseaudio_);
+    delete daemon_;
+    delete xserver_;
+    fs::remove_all(*folder_);
+    delete folder_;
+  }
+
+  // The program, the fixture worker and the fixture pack in an installed tree of our own.
+  static void makeBundle(const fs::path& root) {
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "libexec/tumarly");
+    fs::create_directories(root / "share/tumarly/VoiceModels");
+    fs::copy_file(TUMARLY_PROGRAM, root / "bin/TumarlyInput");
+    fs::copy_file(TUMARLY_FIXTURE_WORKER, root / "libexec/tumarly/TumarlyDictationWorker");
+    for (const auto& entry : fs::directory_iterator(TUMARLY_SHARE_DIR)) {
+      if (entry.path().filename() == "VoiceModels") continue;
+      fs::create_symlink(entry.path(), root / "share/tumarly" / entry.path().filename());
+    }
+    const fs::path fixture = fs::path(TUMARLY_FIXTURE_ENCODER).parent_path();
+    for (const char* file : {"encoder.onnx", "decoder.onnx", "tokens.txt"})
+      fs::copy_file(fixture / file, root / "share/tumarly/VoiceModels" / file);
+    fs::copy_file(TUMARLY_SILERO_MODEL, root / "share/tumarly/VoiceModels/vad.onnx");
+  }
+
+  // "сәлем әлем" spoken by espeak-ng, as 16 kHz 16-bit mono samples.
+  static void makeSpeech() {
+    const fs::path wav = *folder_ / "speech.wav";
+    const fs::path raw = *folder_ / "speech.raw";
+    ASSERT_EQ(
+        runProgram({"espeak-ng", "-v", "kk", "-w", wav.string(), "сәлем әлем"}, {}, 20000).status,
+        0);
+    ASSERT_EQ(runProgram({"sox", wav.string(), "-r", "16000", "-c", "1", "-b", "16", "-e",
+                          "signed-integer", "-t", "raw", raw.string()},
+                         {}, 20000)
+                  .status,
+              0);
+    const std::string bytes = readFile(raw);
+    speech_ = new std::vector<char>(bytes.begin(), bytes.end());
+    ASSERT_GT(speech_->size(), 16000u) << "at least half a second of speech";
+  }
+
+  static void chooseOutput(tumarly::DictationOutput output) {
+    platform::DefaultsStore store(platform::DefaultsStore::fileFor("kz.tumarly.inputmethod"));
+    tumarly::Preferences preferences = tumarly::Preferences::load(store);
+    preferences.dictationOutput = output;
+    preferences.save(store);
+  }
+
+  // Opens the field, dictates into it, and returns its text once it equals `expected` (or
+  // what it holds after a generous wait).
+  std::string dictateInto(const std::vector<std::string>& program, const std::string& expected) {
+    const fs::path output = *folder_ / ("field" + std::to_string(++fields_));
+    auto environment = daemon_->environment();
+    environment["QT_IM_MODULE"] = "ibus";
+    environment["GTK_IM_MODULE"] = "ibus";
+    std::vector<std::string> argv = program;
+    argv.insert(argv.begin() + 1, output.string());
+    const pid_t pid = spawnProgram(argv, environment, *folder_ / "toolkit.log");
+    std::string window;
+    for (int i = 0; i < 200 && window.empty(); ++i) {
+      auto found = runProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)},
+                              environment, 2000);
+      std::istringstream ids(found.output);
+      std::getline(ids, window);
+      if (window.find_first_not_of("0123456789") != std::string::npos) window.clear();
+      if (window.empty()) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(window.empty()) << "no window: " << readFile(*folder_ / "toolkit.log");
+    runProgram({"xdotool", "windowfocus", "--sync", window}, environment, 5000);
+    std::this_thread::sleep_for(500ms);  // the toolkit's input context takes focus
+    runProgram({"xdotool", "key", "--window", window, "F8"}, environment, 5000);
+    std::this_thread::sleep_for(700ms);  // the microphone opens
+    feeder_->say(*speech_);
+    // The source is read only while something records from it.
+    for (int i = 0; i < 200 && feeder_->speaking(); ++i) std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(600ms);  // the last words reach the recording
+    runProgram({"xdotool", "key", "--window", window, "F8"}, environment, 5000);
+    std::string text;
+    for (int i = 0; i < 300 && text != expected; ++i) {
+      std::this_thread::sleep_for(100ms);
+      text = readFile(output);
+    }
+    stopProgram(pid);
+    return text;
+  }
+
+  static inline fs::path* folder_ = nullptr;
+  static inline tumarly::testing::PrivateXServer* xserver_ = nullptr;
+  static inline PrivateIBusDaemon* daemon_ = nullptr;
+  static inline IBusTestClient* selector_ = nullptr;
+  static inline PipeFeeder* feeder_ = nullptr;
+  static inline std::vector<char>* speech_ = nullptr;
+  static inline pid_t pulseaudio_ = -1;
+  static inline pid_t program_ = -1;
+  int fields_ = 0;
+};
+
+TEST_F(DictationEndToEnd, SpeechIsInsertedAtTheCaretInTheOutputScript) {
+  const struct {
+    tumarly::DictationOutput output;
+    const char* expected;
+    const char* why;
+  } rows[] = {
+      {tumarly::DictationOutput::followInput, "сәлем әлем", "Cyrillic, as typed"},
+      {tumarly::DictationOutput::latin, "sälem älem", "Latin while typing Cyrillic"},
+      {tumarly::DictationOutput::arabic, "سالەم الەم", "the Arabic-based script"},
+  };
+  for (const auto& row : rows) {
+    chooseOutput(row.output);
+    EXPECT_EQ(dictateInto({TUMARLY_GTK_ENTRY}, row.expected), row.expected)
+        << "GTK 3: " << row.why << "\n"
+        << readFile(*folder_ / "program.log");
+    EXPECT_EQ(dictateInto({TUMARLY_QT_LINE_EDIT}, row.expected), row.expected) << "Qt: " << row.why;
+  }
+  chooseOutput(tumarly::DictationOutput::followInput);
+}
+
+}  // namespace

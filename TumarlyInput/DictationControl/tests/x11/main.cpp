@@ -1,0 +1,7 @@
+#include <QApplication>
+
+#include "PrivateXServer.h"
+
+int main(int argc, char** argv) {
+  return tumarly::testing::runTestsOnPrivateXServer<QApplication>(argc, argv);
+}
