@@ -229,6 +229,11 @@ void DictionarySettingsView::refresh() {
   total_ = total;
   model_->setWords(std::move(words));
   delegate_->setBuiltIn(!personal);
+  for (QToolButton* button : {personalScope_, bundledScope_}) {
+    QFont font = button->font();
+    font.setBold(button->isChecked());
+    button->setFont(font);
+  }
   delegate_->setAdoptEnabled(editable_);
 
   unreadable_->setVisible(!editable_);

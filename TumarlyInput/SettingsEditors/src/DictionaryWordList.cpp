@@ -99,7 +99,9 @@ QSize DictionaryWordDelegate::buttonSize(Action action) const {
   option.text = title(action);
   option.fontMetrics = QFontMetrics(QApplication::font());
   const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, option.text);
-  return QApplication::style()->sizeFromContents(QStyle::CT_PushButton, &option, text);
+  // Room on both sides of the title, whichever fallback font draws it.
+  return QApplication::style()->sizeFromContents(QStyle::CT_PushButton, &option, text) +
+         QSize(2 * kButtonSpacing, 0);
 }
 
 std::vector<std::pair<DictionaryWordDelegate::Action, QRect>> DictionaryWordDelegate::buttons(

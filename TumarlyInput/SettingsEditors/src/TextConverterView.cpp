@@ -81,7 +81,8 @@ TextConverterView::TextConverterView(DesktopCandidates& dictionary, FileChooser&
   tooLong_->setText(
       local_("Select a shorter passage.", "请选择更短的文字。", "Қысқарақ мәтін таңдаңыз."));
   previewRow->addWidget(previewButton_);
-  previewRow->addWidget(tooLong_, 1);
+  previewRow->addWidget(tooLong_);
+  previewRow->addStretch(1);
   stack->addLayout(previewRow);
 
   resultBox_ = new QGroupBox(local_("Converted text", "转换结果", "Түрлендірілген мәтін"), this);
