@@ -306,6 +306,37 @@ TEST_F(EditorsTest, AListThatCannotBeReadBackIsShownAsSuchAndNeverRebuilt) {
   EXPECT_EQ(stored(kPersonalDictionaryKey), text) << "the stored list was never rewritten";
 }
 
+// A stored list the service could not take switches editing off; the page still searches both
+// lists and drafts public words, and disables only what would change the personal words.
+TEST_F(EditorsTest, WithEditingOffOnlyTheChangingControlsAreDisabled) {
+  const std::string refused = std::string(kHeader) + "salem\t\xFF\n";
+  DesktopCandidates& service = startWith(refused);
+  ASSERT_FALSE(service.canEditPersonalWords());
+  auto view = page(service);
+  view->show();
+  EXPECT_TRUE(view->unreadableNote()->isVisible());
+  struct Control {
+    QPushButton* button;
+    bool enabled;
+    const char* why;
+  } controls[] = {
+      {view->newWordButton(), false, "New Word"},
+      {view->importButton(), false, "Import"},
+      {view->exportButton(), false, "Export: the service holds no words of the list"},
+      {view->suggestionButton(), true, "the suggestion sheet"},
+  };
+  for (const Control& c : controls) EXPECT_EQ(c.button->isEnabled(), c.enabled) << c.why;
+  view->setScope(Scope::bundled);
+  view->setQuery("abadan");
+  ASSERT_FALSE(view->shownWords().empty()) << "the built-in list is still searched";
+  clickRow(*view, 0, Action::adopt);
+  EXPECT_FALSE(view->editor()) << "Use in My Words is disabled";
+  view->suggestWord();
+  EXPECT_TRUE(view->suggestsWord());
+  view->dismissSuggestion();
+  EXPECT_EQ(stored(kPersonalDictionaryKey), refused) << "the stored data stays as it was";
+}
+
 TEST_F(EditorsTest, AFailedExportWriteIsReported) {
   DesktopCandidates& service = startWithWords(3);
   auto view = page(service);
