@@ -127,7 +127,16 @@ TEST_F(EditorsTest, EditsAndRemovesThroughTheRowButtons) {
   view->confirmRemoval(false);
   EXPECT_TRUE(service.personalWord(first.code)) << "cancelled: the word stays";
   clickRow(*view, 0, Action::remove);
-  view->confirmRemoval(true);
+  alert = qobject_cast<QMessageBox*>(view->alert());
+  ASSERT_NE(alert, nullptr);
+  QAbstractButton* remove = nullptr;
+  for (QAbstractButton* button : alert->buttons()) {
+    if (alert->buttonRole(button) == QMessageBox::DestructiveRole) remove = button;
+  }
+  ASSERT_NE(remove, nullptr) << "Remove has the destructive role";
+  EXPECT_EQ(remove->text(), "Remove");
+  QTest::mouseClick(remove, Qt::LeftButton);
+  EXPECT_FALSE(view->removal());
   EXPECT_FALSE(service.personalWord(first.code));
   EXPECT_EQ(view->total(), 4u);
   EXPECT_EQ(changes_, 2);
