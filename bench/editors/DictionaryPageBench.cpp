@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "Candidates/DesktopCandidates.h"
-#include "PendingFileChooser.h"
 #include "SettingsEditors/DictionaryImportFile.h"
 #include "SettingsEditors/DictionarySettingsView.h"
 #include "SettingsEditors/TextConverterView.h"
+#include "SettingsWindow/FileChooser.h"
 #include "platform/DefaultsStore.h"
 
 namespace {
@@ -56,12 +56,12 @@ class Folder {
   std::filesystem::path path_;
 };
 
+// No panel is opened while searching.
 class NoFiles final : public tumarly::FileChooser {
  public:
-  void chooseFileToOpen(QWidget*, const std::vector<Type>&, Answer answer) override { answer({}); }
-  void chooseFileToSave(QWidget*, const Type&, const QString&, Answer answer) override {
-    answer({});
-  }
+  void chooseFileToSave(QWidget*, const Request&, Done done) override { done({}); }
+  void chooseFileToOpen(QWidget*, const Request&, Done done) override { done({}); }
+  void chooseFolder(QWidget*, const Request&, Done done) override { done({}); }
 };
 
 // One keystroke: the query changes, the page searches and rebuilds its rows, and the rows

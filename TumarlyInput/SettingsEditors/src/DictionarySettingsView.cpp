@@ -1,6 +1,5 @@
 #include "SettingsEditors/DictionarySettingsView.h"
 
-#include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,16 +7,18 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "EditorStyle.h"
-#include "PendingFileChooser.h"
 #include "SettingsEditors/DictionaryImportFile.h"
 #include "SettingsEditors/DictionaryWordEditor.h"
 #include "SettingsEditors/DictionaryWordList.h"
 #include "SettingsEditors/EditorText.h"
+#include "SettingsEditors/ExportFile.h"
 #include "SettingsEditors/PublicWordSuggestionView.h"
+#include "SettingsWindow/Alert.h"
+#include "SettingsWindow/FileChooser.h"
+#include "SettingsWindow/SegmentedControl.h"
 
 namespace tumarly {
 
@@ -56,20 +57,13 @@ DictionarySettingsView::DictionarySettingsView(DesktopCandidates& dictionary,
 
   // 1. The scope picker and the new-word button.
   auto* header = new QHBoxLayout;
-  personalScope_ = new QToolButton(this);
-  personalScope_->setText(text("My Words", "个人词库", "Жеке сөздер"));
-  bundledScope_ = new QToolButton(this);
-  bundledScope_->setText(text("Built-in", "内置词库", "Кірістірілген"));
-  auto* scopes = new QButtonGroup(this);
-  for (QToolButton* button : {personalScope_, bundledScope_}) {
-    button->setCheckable(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    scopes->addButton(button);
-    header->addWidget(button);
-  }
-  header->setSpacing(0);
-  personalScope_->setChecked(true);
-  personalScope_->setAccessibleDescription(text("Dictionary", "词库", "Сөздік"));
+  scopePicker_ = new SegmentedControl(
+      {text("My Words", "个人词库", "Жеке сөздер"), text("Built-in", "内置词库", "Кірістірілген")},
+      this);
+  scopePicker_->setSelected(0);
+  // The picker's own label is not shown; it names the control for accessibility.
+  scopePicker_->setAccessibleName(text("Dictionary", "词库", "Сөздік"));
+  header->addWidget(scopePicker_);
   header->addStretch(1);
   newWord_ =
       new QPushButton(text("New Word or Phrase…", "新建词语或短语…", "Жаңа сөз не тіркес…"), this);
@@ -117,10 +111,10 @@ DictionarySettingsView::DictionarySettingsView(DesktopCandidates& dictionary,
   // 5. The count and "Show More".
   auto* footer = new QHBoxLayout;
   count_ = new QLabel(this);
-  count_->setFont(editor_style::font(editor_style::kCalloutPixels));
+  count_->setFont(textFont(TextStyle::callout));
   more_ = new QPushButton(text("Show More", "显示更多", "Көбірек көрсету"), this);
   more_->setAutoDefault(false);
-  more_->setFont(editor_style::font(editor_style::kCalloutPixels));
+  more_->setFont(textFont(TextStyle::callout));
   footer->addWidget(count_);
   footer->addStretch(1);
   footer->addWidget(more_);
@@ -142,8 +136,8 @@ DictionarySettingsView::DictionarySettingsView(DesktopCandidates& dictionary,
   stack->addWidget(actions_);
   stack->addStretch(1);
 
-  connect(personalScope_, &QToolButton::clicked, this, [this] { setScope(Scope::personal); });
-  connect(bundledScope_, &QToolButton::clicked, this, [this] { setScope(Scope::bundled); });
+  connect(scopePicker_, &SegmentedControl::chosen, this,
+          [this](int index) { setScope(index == 0 ? Scope::personal : Scope::bundled); });
   connect(newWord_, &QPushButton::clicked, this, &DictionarySettingsView::newWord);
   connect(search_, &QLineEdit::textChanged, this, &DictionarySettingsView::setQuery);
   connect(more_, &QPushButton::clicked, this, &DictionarySettingsView::showMore);
@@ -170,6 +164,10 @@ DictionarySettingsView::DictionarySettingsView(DesktopCandidates& dictionary,
 
 DictionarySettingsView::~DictionarySettingsView() = default;
 
+QSize DictionarySettingsView::sizeHint() const {
+  return {kPageWidth, QWidget::sizeHint().height()};
+}
+
 void DictionarySettingsView::setAppearance(const DesktopAppearance& appearance) {
   appearance_ = appearance;
   delegate_->setAppearance(appearance);
@@ -191,7 +189,7 @@ const std::vector<DictionaryWord>& DictionarySettingsView::shownWords() const {
 }
 
 void DictionarySettingsView::setScope(Scope scope) {
-  (scope == Scope::personal ? personalScope_ : bundledScope_)->setChecked(true);
+  scopePicker_->setSelected(scope == Scope::personal ? 0 : 1);
   if (scope_ == scope) return;
   scope_ = scope;
   page_ = 1;
@@ -229,11 +227,6 @@ void DictionarySettingsView::refresh() {
   total_ = total;
   model_->setWords(std::move(words));
   delegate_->setBuiltIn(!personal);
-  for (QToolButton* button : {personalScope_, bundledScope_}) {
-    QFont font = button->font();
-    font.setBold(button->isChecked());
-    button->setFont(font);
-  }
   delegate_->setAdoptEnabled(editable_);
 
   unreadable_->setVisible(!editable_);
@@ -308,7 +301,7 @@ bool DictionarySettingsView::saveDraft(const DictionaryWord& word) {
   const QString code = QString::fromStdString(word.code);
   if (scope_ != Scope::personal || query_ != code) page_ = 1;
   scope_ = Scope::personal;
-  personalScope_->setChecked(true);
+  scopePicker_->setSelected(0);
   query_ = code;
   {
     const QSignalBlocker quiet(search_);
@@ -358,32 +351,35 @@ void DictionarySettingsView::confirmRemoval(bool remove) {
 }
 
 void DictionarySettingsView::chooseImport() {
-  files_.chooseFileToOpen(
-      this, FileChooser::tabSeparatedAndPlainText(),
-      [this](const std::optional<std::filesystem::path>& path) {
-        if (!path) return;
-        const DictionaryImportFile read = DictionaryImportFile::read(*path);
-        switch (read.status) {
-          case DictionaryImportFile::Status::unreadable:
-            showFailure(text("Could not read the file.", "无法读取文件。", "Файл оқылмады."));
-            return;
-          case DictionaryImportFile::Status::tooLarge:
-            showFailure(text("The dictionary file is larger than 1 MB.", "词库文件超过 1 MB。",
-                             "Сөздік файлы 1 МБ-тан үлкен."));
-            return;
-          case DictionaryImportFile::Status::read:
-            break;
-        }
-        importData_ = read.bytes;
-        showAlert(text("Import these words?", "导入词表？", "Сөз тізімін импорттау керек пе?"),
-                  text("Matching phonetic codes update existing personal "
-                       "words.",
-                       "相同音码会更新已有个人词条。",
-                       "Бірдей дыбыстық кодтар бұрынғы жеке сөздерді "
-                       "жаңартады."),
-                  text("Import", "导入", "Импорттау"), false,
-                  [this](bool import) { confirmImport(import); });
-      });
+  const FileChooser::Request request{
+      text("Import TSV…", "导入 TSV…", "TSV импорттау…"),
+      {},
+      {QStringLiteral("Tab-separated text (*.tsv *.tab)"), QStringLiteral("Plain text (*.txt)")},
+      {}};
+  files_.chooseFileToOpen(this, request, [this](const std::optional<QString>& path) {
+    if (!path) return;
+    const DictionaryImportFile read = DictionaryImportFile::read(path->toStdString());
+    switch (read.status) {
+      case DictionaryImportFile::Status::unreadable:
+        showFailure(text("Could not read the file.", "无法读取文件。", "Файл оқылмады."));
+        return;
+      case DictionaryImportFile::Status::tooLarge:
+        showFailure(text("The dictionary file is larger than 1 MB.", "词库文件超过 1 MB。",
+                         "Сөздік файлы 1 МБ-тан үлкен."));
+        return;
+      case DictionaryImportFile::Status::read:
+        break;
+    }
+    importData_ = read.bytes;
+    showAlert(text("Import these words?", "导入词表？", "Сөз тізімін импорттау керек пе?"),
+              text("Matching phonetic codes update existing personal "
+                   "words.",
+                   "相同音码会更新已有个人词条。",
+                   "Бірдей дыбыстық кодтар бұрынғы жеке сөздерді "
+                   "жаңартады."),
+              text("Import", "导入", "Импорттау"), false,
+              [this](bool import) { confirmImport(import); });
+  });
 }
 
 void DictionarySettingsView::confirmImport(bool import) {
@@ -408,19 +404,23 @@ void DictionarySettingsView::confirmImport(bool import) {
 }
 
 void DictionarySettingsView::exportWords() {
-  files_.chooseFileToSave(this, FileChooser::tabSeparatedText(), QString::fromUtf8(kExportName),
-                          [this](const std::optional<std::filesystem::path>& path) {
-                            if (!path) return;
-                            const platform::DefaultsData bytes = dictionary_.exportPersonalWords();
-                            // A header alone, while the list reads as empty only because it cannot
-                            // be read back, would pass for an empty dictionary.
-                            const bool complete =
-                                !bytes.empty() && (editable_ || holdsWordLine(bytes));
-                            if (!complete || !files_.write(*path, bytes)) {
-                              showFailure(text("Could not export the dictionary.", "无法导出词库。",
-                                               "Сөздік экспортталмады."));
-                            }
-                          });
+  const FileChooser::Request request{text("Export TSV…", "导出 TSV…", "TSV экспорттау…"),
+                                     QString::fromUtf8(kExportName),
+                                     {QStringLiteral("Tab-separated text (*.tsv *.tab)")},
+                                     {}};
+  files_.chooseFileToSave(this, request, [this](const std::optional<QString>& path) {
+    if (!path) return;
+    const platform::DefaultsData bytes = dictionary_.exportPersonalWords();
+    // A header alone, while the list reads as empty only because it cannot
+    // be read back, would pass for an empty dictionary.
+    const bool complete = !bytes.empty() && (editable_ || holdsWordLine(bytes));
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!complete ||
+        !ExportFile::write(ExportFile::withSuffix(*path, QStringLiteral("tsv")), data)) {
+      showFailure(
+          text("Could not export the dictionary.", "无法导出词库。", "Сөздік экспортталмады."));
+    }
+  });
 }
 
 void DictionarySettingsView::suggestWord() {
@@ -456,31 +456,21 @@ void DictionarySettingsView::showAlert(const QString& title, const QString& mess
                                        const QString& action, bool destructive,
                                        std::function<void(bool)> answer) {
   closeAlert();
-  auto* box = new QMessageBox(this);
-  box->setWindowModality(Qt::WindowModal);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setTextFormat(Qt::PlainText);
-  box->setText(title);
-  box->setInformativeText(message);
-  if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-    // A code is shown verbatim, never read as markup.
-    informative->setTextFormat(Qt::PlainText);
+  Alert alert;
+  alert.kind = action.isEmpty() ? Alert::Kind::warning : Alert::Kind::question;
+  alert.title = title;
+  alert.message = message;
+  int confirm = -2;
+  if (!action.isEmpty()) {
+    const QString cancel = text("Cancel", "取消", "Бас тарту");
+    // The first button is the default: never the one that destroys.
+    alert.buttons = destructive ? QStringList{cancel, action} : QStringList{action, cancel};
+    alert.cancelButton = destructive ? 0 : 1;
+    alert.destructiveButton = destructive ? 1 : -1;
+    confirm = destructive ? 1 : 0;
   }
-  QAbstractButton* confirm = nullptr;
-  if (action.isEmpty()) {
-    box->addButton(text("OK", "OK", "OK"), QMessageBox::RejectRole);
-  } else {
-    confirm = box->addButton(action,
-                             destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    QPushButton* cancel =
-        box->addButton(text("Cancel", "取消", "Бас тарту"), QMessageBox::RejectRole);
-    box->setDefaultButton(destructive ? cancel : qobject_cast<QPushButton*>(confirm));
-  }
-  connect(box, &QMessageBox::finished, this, [box, confirm, answer = std::move(answer)] {
-    answer(confirm != nullptr && box->clickedButton() == confirm);
-  });
-  alert_ = box;
-  box->open();
+  alert_ = alert.show(
+      this, [answer = std::move(answer), confirm](int button) { answer(button == confirm); });
 }
 
 void DictionarySettingsView::closeAlert() {

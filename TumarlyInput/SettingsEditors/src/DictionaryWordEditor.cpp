@@ -34,7 +34,7 @@ DictionaryWordEditor::DictionaryWordEditor(const DictionaryWord& word, bool edit
   stack->setSpacing(16);
 
   auto* title = new QLabel(windowTitle(), this);
-  title->setFont(editor_style::font(editor_style::kTitle2Pixels, QFont::Bold));
+  title->setFont(styledFont(TextStyle::title2, QFont::Bold));
   stack->addWidget(title);
 
   auto* form = new QFormLayout;

@@ -18,8 +18,8 @@ constexpr int kLineSpacing = 3;
 constexpr int kButtonSpacing = 6;
 constexpr int kPinSize = 14;
 
-QFont codeFont() { return editor_style::monospaced(editor_style::kCalloutPixels, QFont::DemiBold); }
-QFont spellingFont() { return editor_style::font(editor_style::kCalloutPixels); }
+QFont codeFont() { return monospacedFont(kCalloutPoints, QFont::DemiBold); }
+QFont spellingFont() { return textFont(TextStyle::callout); }
 
 // A push pin: a round head over a short needle.
 void drawPin(QPainter* painter, const QRectF& box, const QColor& color) {

@@ -1,29 +1,23 @@
 #pragma once
 
 #include <QFont>
-#include <QFontDatabase>
-#include <QWidget>
 
-namespace tumarly::editor_style {
+#include "SettingsWindow/SettingsView.h"
+#include "SettingsWindow/TextStyle.h"
 
-// Pixel sizes of the text roles the editors use.
-inline constexpr int kTitle2Pixels = 20;
-inline constexpr int kCalloutPixels = 13;
-inline constexpr int kCaptionPixels = 11;
-inline constexpr int kCaption2Pixels = 10;
+namespace tumarly {
 
-inline QFont font(int pixels, QFont::Weight weight = QFont::Normal) {
-  QFont f;
-  f.setPixelSize(pixels);
-  f.setWeight(weight);
-  return f;
+// A page as wide as the settings window lets one be.
+inline constexpr int kPageWidth = SettingsView::kPageMaximumWidth - 2 * SettingsView::kPagePadding;
+
+// The callout style's size in the window's design, for the monospaced codes drawn in it.
+inline constexpr int kCalloutPoints = 12;
+
+// A text style at another weight: "the callout font of medium weight".
+inline QFont styledFont(TextStyle style, QFont::Weight weight) {
+  QFont font = textFont(style);
+  font.setWeight(weight);
+  return font;
 }
 
-inline QFont monospaced(int pixels, QFont::Weight weight) {
-  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setPixelSize(pixels);
-  f.setWeight(weight);
-  return f;
-}
-
-}  // namespace tumarly::editor_style
+}  // namespace tumarly

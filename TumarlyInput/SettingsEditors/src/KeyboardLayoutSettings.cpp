@@ -50,7 +50,7 @@ QWidget* labelled(const QString& label, QLineEdit* field, QWidget* parent) {
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(4);
   auto* caption = new QLabel(label, box);
-  caption->setFont(editor_style::font(editor_style::kCaptionPixels));
+  caption->setFont(textFont(TextStyle::caption));
   caption->setForegroundRole(QPalette::PlaceholderText);
   caption->setAccessibleName(QString());
   field->setAccessibleName(label);
@@ -100,8 +100,8 @@ void KeyCapButton::paintEvent(QPaintEvent*) {
   painter.drawPath(path);
 
   const QRect inner = rect().adjusted(2, 0, -2, 0);
-  const QFont captionFont = editor_style::font(editor_style::kCaption2Pixels);
-  QFont legendFont = editor_style::font(editor_style::kCalloutPixels, QFont::Medium);
+  const QFont captionFont = textFont(TextStyle::caption2);
+  QFont legendFont = styledFont(TextStyle::callout, QFont::Medium);
   // One line, shrunk down to its smallest scale when it does not fit.
   const int full = legendFont.pixelSize();
   for (int pixels = full; pixels > full * kMinimumScale; --pixels) {
@@ -199,7 +199,7 @@ KeyboardLayoutSettings::KeyboardLayoutSettings(PreferencesBinding preferences,
              "таңдауға болады."),
       editorBox_);
   help->setWordWrap(true);
-  help->setFont(editor_style::font(editor_style::kCaptionPixels));
+  help->setFont(textFont(TextStyle::caption));
   help->setForegroundRole(QPalette::PlaceholderText);
   editor->addWidget(help);
   errorText_ = new QLabel(local_("Enter a valid character or phonetic code on each layer.",
@@ -207,7 +207,7 @@ KeyboardLayoutSettings::KeyboardLayoutSettings(PreferencesBinding preferences,
                                  "Екі қабатқа да жарамды таңба не дыбыстық код енгізіңіз."),
                           editorBox_);
   errorText_->setWordWrap(true);
-  errorText_->setFont(editor_style::font(editor_style::kCaptionPixels));
+  errorText_->setFont(textFont(TextStyle::caption));
   QPalette red = errorText_->palette();
   red.setColor(QPalette::WindowText, QColor(0xD7, 0x2C, 0x2C));
   errorText_->setPalette(red);
@@ -339,6 +339,10 @@ void KeyboardLayoutSettings::pickLayout(int index) {
   current.keyboard.choices[scriptNumber(current.script)] = choice;
   preferences_.write(current);
   preferencesChanged();
+}
+
+QSize KeyboardLayoutSettings::sizeHint() const {
+  return {kPageWidth, QWidget::sizeHint().height()};
 }
 
 }  // namespace tumarly

@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "EditorStyle.h"
-#include "PendingFileChooser.h"
+#include "SettingsEditors/ExportFile.h"
+#include "SettingsWindow/Alert.h"
+#include "SettingsWindow/FileChooser.h"
 
 namespace tumarly {
 
@@ -24,7 +26,7 @@ PublicWordSuggestionView::PublicWordSuggestionView(FileChooser& files, LocalText
   stack->setContentsMargins(23, 23, 23, 23);
   stack->setSpacing(13);
   auto* title = new QLabel(windowTitle(), this);
-  title->setFont(editor_style::font(editor_style::kTitle2Pixels, QFont::Bold));
+  title->setFont(styledFont(TextStyle::title2, QFont::Bold));
   stack->addWidget(title);
 
   auto* form = new QFormLayout;
@@ -76,35 +78,34 @@ PublicWordSuggestion PublicWordSuggestionView::draft() const {
 
 void PublicWordSuggestionView::exportSuggestion() {
   if (!valid()) return;
-  files_.chooseFileToSave(this, FileChooser::json(), QString::fromUtf8(kExportName),
-                          [this](const std::optional<std::filesystem::path>& path) {
-                            if (!path) return;
-                            const std::optional<std::string> line = draft().line();
-                            if (!line) {
-                              showExportFailure();
-                              return;
-                            }
-                            const platform::DefaultsData bytes(line->begin(), line->end());
-                            if (!files_.write(*path, bytes)) {
-                              showExportFailure();
-                              return;
-                            }
-                            accept();
-                          });
+  const FileChooser::Request request{
+      local_("Export Suggestion…", "导出词条建议…", "Ұсынысты экспорттау…"),
+      QString::fromUtf8(kExportName),
+      {QStringLiteral("JSON (*.json)")},
+      {}};
+  files_.chooseFileToSave(this, request, [this](const std::optional<QString>& path) {
+    if (!path) return;
+    const std::optional<std::string> line = draft().line();
+    if (!line) {
+      showExportFailure();
+      return;
+    }
+    if (!ExportFile::write(ExportFile::withSuffix(*path, QStringLiteral("json")), *line)) {
+      showExportFailure();
+      return;
+    }
+    accept();
+  });
 }
 
 void PublicWordSuggestionView::showExportFailure() {
   exportFailed_ = true;
-  auto* box = new QMessageBox(this);
-  box->setWindowModality(Qt::WindowModal);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setTextFormat(Qt::PlainText);
-  box->setText(local_("Could not export the suggestion", "无法导出词条建议",
-                      "Ұсынысты экспорттау мүмкін болмады"));
-  box->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
-  connect(box, &QMessageBox::finished, this, [this] { exportFailed_ = false; });
-  alert_ = box;
-  box->open();
+  Alert alert;
+  alert.title = local_("Could not export the suggestion", "无法导出词条建议",
+                       "Ұсынысты экспорттау мүмкін болмады");
+  alert.message = alert.title;
+  alert.cancelButton = 0;
+  alert_ = alert.show(this, [this](int) { exportFailed_ = false; });
 }
 
 }  // namespace tumarly

@@ -1,10 +1,8 @@
 #include "SettingsEditors/TextConverterView.h"
 
-#include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,7 +11,9 @@
 #include <QVBoxLayout>
 
 #include "EditorStyle.h"
-#include "PendingFileChooser.h"
+#include "SettingsEditors/ExportFile.h"
+#include "SettingsWindow/Clipboard.h"
+#include "SettingsWindow/FileChooser.h"
 
 namespace tumarly {
 
@@ -45,8 +45,12 @@ QLabel* secondary(QWidget* parent) {
 }  // namespace
 
 TextConverterView::TextConverterView(DesktopCandidates& dictionary, FileChooser& files,
-                                     LocalText local, QWidget* parent)
-    : QWidget(parent), dictionary_(dictionary), files_(files), local_(local) {
+                                     Clipboard& clipboard, LocalText local, QWidget* parent)
+    : QWidget(parent),
+      dictionary_(dictionary),
+      files_(files),
+      clipboard_(clipboard),
+      local_(local) {
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(15);
@@ -68,7 +72,7 @@ TextConverterView::TextConverterView(DesktopCandidates& dictionary, FileChooser&
   auto* originalLayout = new QVBoxLayout(originalBox);
   originalLayout->setContentsMargins(3, 3, 3, 3);
   originalEditor_ = new QPlainTextEdit(originalBox);
-  originalEditor_->setFont(editor_style::font(kOriginalPixels));
+  originalEditor_->setFont(systemFont(kOriginalPixels));
   originalEditor_->setFixedHeight(kOriginalHeight);
   originalEditor_->setAccessibleName(originalBox->title());
   originalLayout->addWidget(originalEditor_);
@@ -91,7 +95,7 @@ TextConverterView::TextConverterView(DesktopCandidates& dictionary, FileChooser&
   resultView_ = new QPlainTextEdit(resultBox_);
   resultView_->setReadOnly(true);
   resultView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  resultView_->setFont(editor_style::font(kResultPixels));
+  resultView_->setFont(systemFont(kResultPixels));
   resultView_->setFixedHeight(kResultHeight);
   resultView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   resultView_->setAccessibleName(resultBox_->title());
@@ -118,7 +122,7 @@ TextConverterView::TextConverterView(DesktopCandidates& dictionary, FileChooser&
   stack->addWidget(resultActions_);
 
   feedbackLabel_ = secondary(this);
-  feedbackLabel_->setFont(editor_style::font(editor_style::kCalloutPixels));
+  feedbackLabel_->setFont(textFont(TextStyle::callout));
   stack->addWidget(feedbackLabel_);
   stack->addStretch(1);
 
@@ -209,28 +213,27 @@ void TextConverterView::refresh() {
 
 void TextConverterView::copyResult() {
   if (!output_) return;
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  const QString text = QString::fromStdString(output_->text);
-  clipboard->clear();
-  clipboard->setText(text);
-  // The clipboard took the text only when it reads it back.
-  if (clipboard->text() == text) {
+  // Shown only when the clipboard reads the text back.
+  if (clipboard_.copy(QString::fromStdString(output_->text))) {
     setFeedback(local_("Copied.", "已复制。", "Көшірілді."));
   }
 }
 
 void TextConverterView::exportText() {
   if (!output_) return;
-  files_.chooseFileToSave(
-      this, FileChooser::plainText(), QStringLiteral("Tumarly-Conversion.txt"),
-      [this](const std::optional<std::filesystem::path>& path) {
-        if (!path || !output_) return;
-        const platform::DefaultsData bytes(output_->text.begin(), output_->text.end());
-        setFeedback(
-            files_.write(*path, bytes)
-                ? local_("Text exported.", "已导出文本。", "Мәтін экспортталды.")
-                : local_("Could not export the text.", "无法导出文本。", "Мәтін экспортталмады."));
-      });
+  const FileChooser::Request request{local_("Export Text…", "导出文本…", "Мәтінді экспорттау…"),
+                                     QString::fromUtf8(kExportName),
+                                     {QStringLiteral("Plain text (*.txt)")},
+                                     {}};
+  files_.chooseFileToSave(this, request, [this](const std::optional<QString>& path) {
+    if (!path || !output_) return;
+    setFeedback(
+        ExportFile::write(ExportFile::withSuffix(*path, QStringLiteral("txt")), output_->text)
+            ? local_("Text exported.", "已导出文本。", "Мәтін экспортталды.")
+            : local_("Could not export the text.", "无法导出文本。", "Мәтін экспортталмады."));
+  });
 }
+
+QSize TextConverterView::sizeHint() const { return {kPageWidth, QWidget::sizeHint().height()}; }
 
 }  // namespace tumarly

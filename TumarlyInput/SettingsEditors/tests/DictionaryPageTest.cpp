@@ -186,7 +186,7 @@ TEST_F(EditorsTest, ImportsUpToOneMebibyte) {
       {1'048'577, false, "The dictionary file is larger than 1 MB.", "one byte more"},
   };
   for (const Case& c : cases) {
-    files_.answerOpen(file("big.tsv", std::string(c.size, '#')));
+    answer(file("big.tsv", std::string(c.size, '#')));
     view->chooseImport();
     EXPECT_EQ(view->awaitsImport(), c.alert) << c.why;
     if (c.alert) view->confirmImport(true);
@@ -202,7 +202,7 @@ TEST_F(EditorsTest, AFifoIsRefusedWithoutBlocking) {
   auto view = page(service);
   const std::filesystem::path fifo = folder() / "words.tsv";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  files_.answerOpen(fifo);
+  answer(fifo);
   // Run on a second thread only so that a fault shows as a failure instead of a hang.
   std::packaged_task<DictionaryImportFile()> read([&] { return DictionaryImportFile::read(fifo); });
   std::future<DictionaryImportFile> done = read.get_future();
@@ -224,9 +224,9 @@ TEST_F(EditorsTest, ExportAndReimportRoundTripByteForByte) {
   DesktopCandidates& service = startWithWords(300);
   const std::string before = *stored(kPersonalDictionaryKey);
   auto view = page(service);
-  files_.answerSave(folder() / "export.tsv");
+  answer(folder() / "export.tsv");
   view->exportWords();
-  EXPECT_EQ(files_.proposedName(), "Tumarly-Personal-Dictionary.tsv");
+  EXPECT_EQ(proposedName(), "Tumarly-Personal-Dictionary.tsv");
   const std::string exported = read(folder() / "export.tsv");
   EXPECT_EQ(exported, asString(service.exportPersonalWords()));
   EXPECT_EQ(exported, before) << "the stored text is what the user gets";
@@ -235,14 +235,14 @@ TEST_F(EditorsTest, ExportAndReimportRoundTripByteForByte) {
   DesktopCandidates& fresh = startWith(std::string(kHeader));
   auto second = page(fresh);
   second->setQuery("something");
-  files_.answerOpen(folder() / "export.tsv");
+  answer(folder() / "export.tsv");
   second->chooseImport();
   ASSERT_TRUE(second->awaitsImport());
   second->confirmImport(true);
   EXPECT_FALSE(second->failure());
   EXPECT_EQ(second->query(), "") << "the search field is emptied";
   EXPECT_EQ(second->total(), 300u);
-  files_.answerSave(folder() / "again.tsv");
+  answer(folder() / "again.tsv");
   second->exportWords();
   EXPECT_EQ(read(folder() / "again.tsv"), exported);
 }
@@ -251,11 +251,11 @@ TEST_F(EditorsTest, CancellingChangesNothing) {
   DesktopCandidates& service = startWithWords(3);
   const std::string before = *stored(kPersonalDictionaryKey);
   auto view = page(service);
-  files_.answerOpen(std::nullopt);
+  answer(std::nullopt);
   view->chooseImport();
-  files_.answerSave(std::nullopt);
+  answer(std::nullopt);
   view->exportWords();
-  files_.answerOpen(file("ok.tsv", std::string(kHeader) + personalLine("zzyzx")));
+  answer(file("ok.tsv", std::string(kHeader) + personalLine("zzyzx")));
   view->chooseImport();
   view->confirmImport(false);
   view->askRemoval(0);
@@ -271,7 +271,7 @@ TEST_F(EditorsTest, ExportWithNoWordsNeedsASearchText) {
   EXPECT_FALSE(view->exportButton()->isEnabled());
   view->setQuery("x");
   EXPECT_TRUE(view->exportButton()->isEnabled());
-  files_.answerSave(folder() / "empty.tsv");
+  answer(folder() / "empty.tsv");
   view->exportWords();
   EXPECT_EQ(read(folder() / "empty.tsv"), std::string(kHeader));
 }
@@ -308,7 +308,7 @@ TEST_F(EditorsTest, AListThatCannotBeReadBackIsShownAsSuchAndNeverRebuilt) {
   view->dismissEditor();
 
   ASSERT_TRUE(view->exportButton()->isEnabled()) << "the words can still be taken out";
-  files_.answerSave(folder() / "rescue.tsv");
+  answer(folder() / "rescue.tsv");
   view->exportWords();
   EXPECT_FALSE(view->failure());
   EXPECT_EQ(read(folder() / "rescue.tsv"), text) << "every word, not a header alone";
@@ -350,7 +350,7 @@ TEST_F(EditorsTest, AFailedExportWriteIsReported) {
   DesktopCandidates& service = startWithWords(3);
   auto view = page(service);
   std::filesystem::create_directories(folder() / "folder.tsv");
-  files_.answerSave(folder() / "folder.tsv");
+  answer(folder() / "folder.tsv");
   view->exportWords();
   ASSERT_TRUE(view->failure());
   EXPECT_EQ(*view->failure(), "Could not export the dictionary.");
@@ -368,9 +368,9 @@ TEST_F(EditorsTest, ThePublicSuggestionIsTheCoreLine) {
   sheet->spellingField()->setText("جاڭا ءسوز");
   sheet->contextField()->setText("Іле, \"Халық\" газеті");
   ASSERT_TRUE(sheet->exportButton()->isEnabled());
-  files_.answerSave(folder() / "suggestion.json");
+  answer(folder() / "suggestion.json");
   QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
-  EXPECT_EQ(files_.proposedName(), "Tumarly-Word-Suggestion.json");
+  EXPECT_EQ(proposedName(), "Tumarly-Word-Suggestion.json");
   std::vector<char> expected(PublicWordSuggestion::kLineCapacity, '\0');
   ASSERT_GT(tumarly_word_suggestion("  жаңа сөз ", "جاڭا ءسوز", "Іле, \"Халық\" газеті",
                                     expected.data(), expected.size()),
@@ -387,12 +387,12 @@ TEST_F(EditorsTest, AFailedSuggestionExportKeepsTheSheet) {
   PublicWordSuggestionView* sheet = view->suggestionSheet();
   sheet->wordField()->setText("сөз");
   std::filesystem::create_directories(folder() / "taken.json");
-  files_.answerSave(folder() / "taken.json");
+  answer(folder() / "taken.json");
   sheet->exportSuggestion();
   EXPECT_TRUE(sheet->exportFailed());
   EXPECT_TRUE(view->suggestsWord());
   EXPECT_EQ(sheet->wordField()->text(), "сөз");
-  files_.answerSave(std::nullopt);
+  answer(std::nullopt);
   sheet->exportSuggestion();
   EXPECT_TRUE(view->suggestsWord()) << "cancelling the save panel leaves the sheet open";
   QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "CandidatesFixture.h"
-#include "FakeFileChooser.h"
 #include "SettingsEditors/DictionarySettingsView.h"
 #include "SettingsEditors/DictionaryWordList.h"
+#include "SettingsWindowTesting/FakeClipboard.h"
+#include "SettingsWindowTesting/FakeFileChooser.h"
 
 namespace tumarly::testing {
 
@@ -81,7 +82,17 @@ class EditorsTest : public CandidatesTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  // The next chooser's answer: a path, or nothing for a cancelled panel.
+  void answer(const std::optional<std::filesystem::path>& path) {
+    files_.answers.push_back(path ? std::optional<QString>(QString::fromStdString(path->string()))
+                                  : std::nullopt);
+  }
+  QString proposedName() const {
+    return files_.asked.empty() ? QString() : files_.asked.back().request.suggestedName;
+  }
+
   FakeFileChooser files_;
+  FakeClipboard clipboard_;
   int changes_ = 0;
 };
 

@@ -8,21 +8,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QTextLayout>
 
 #include "Appearance/CandidateTypeface.h"
 #include "EditorsFixture.h"
-#include "ScreenshotPalette.h"
 #include "SettingsEditors/DictionaryWordEditor.h"
 #include "SettingsEditors/KeyboardLayoutSettings.h"
 #include "SettingsEditors/PublicWordSuggestionView.h"
 #include "SettingsEditors/TextConverterView.h"
+#include "SettingsWindow/WindowPalette.h"
+#include "SettingsWindowTesting/ScreenshotCheck.h"
 #include "ustin/LanguageData.h"
 
 namespace tumarly::testing {
@@ -49,48 +48,8 @@ const RegisteredTypefaces& bundleFonts() {
   return fonts;
 }
 
-// Characters the fonts draw as the missing-glyph box.
-QString missingGlyphs(const QString& text, const QFont& font) {
-  QString missing;
-  if (text.isEmpty()) return missing;
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  for (const QGlyphRun& run : layout.glyphRuns()) {
-    for (quint32 glyph : run.glyphIndexes()) {
-      if (glyph == 0) missing += QStringLiteral("?");
-    }
-  }
-  return missing;
-}
-
-// Every visible text of a window: it fits its widget and has a glyph for every character.
-void checkTexts(QWidget& window, const std::string& shot) {
-  for (QWidget* widget : window.findChildren<QWidget*>()) {
-    if (!widget->isVisibleTo(&window)) continue;
-    QString text;
-    bool fits = true;
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-      text = label->text();
-      if (!label->wordWrap()) fits = label->sizeHint().width() <= label->width();
-    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-      text = button->text();
-      if (!text.isEmpty()) fits = button->sizeHint().width() <= button->width() + 1;
-    } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-      text = field->text().isEmpty() ? field->placeholderText() : field->text();
-    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-      text = box->title();
-    } else if (auto* picker = qobject_cast<QComboBox*>(widget)) {
-      text = picker->currentText();
-      fits = picker->sizeHint().width() <= picker->width() + 1;
-    } else if (auto* editor = qobject_cast<QPlainTextEdit*>(widget)) {
-      text = editor->toPlainText().left(400);
-    }
-    EXPECT_TRUE(fits) << shot << ": \"" << text.toStdString() << "\" does not fit";
-    EXPECT_EQ(missingGlyphs(text, widget->font()), QString())
-        << shot << ": boxes in \"" << text.toStdString() << "\"";
-  }
+DesktopAppearance appearanceFor(bool dark) {
+  return {dark ? TumarlyDesktopPalette::dark : TumarlyDesktopPalette::light};
 }
 
 class ScreenshotTest : public EditorsTest {
@@ -100,23 +59,25 @@ class ScreenshotTest : public EditorsTest {
     QDir().mkpath(QStringLiteral(TUMARLY_SCREENSHOT_DIR));
   }
 
-  // Lays the window out, checks its texts and saves it as <name>-<look>.png.
+  // Lays the window out in the look's palette, checks its texts and saves it as
+  // <name>-<look>.png.
   void shoot(QWidget& window, const Look& look, const std::string& name, int width = 0) {
-    applyPalette(window, look.dark);
+    window.setPalette(windowPalette(appearanceFor(look.dark)));
+    window.setAutoFillBackground(true);
     if (width > 0) {
       window.setFixedWidth(width);
-      window.resize(width, window.heightForWidth(width) > 0 ? window.heightForWidth(width)
-                                                            : window.sizeHint().height());
+      window.resize(width, window.sizeHint().height());
     } else {
       window.adjustSize();
     }
     window.show();
     QCoreApplication::processEvents();
     const std::string shot = name + "-" + look.name;
-    checkTexts(window, shot);
-    const QString path = QStringLiteral(TUMARLY_SCREENSHOT_DIR "/") + QString::fromStdString(shot) +
-                         QStringLiteral(".png");
-    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
+    for (const std::string& problem : textProblems(&window))
+      ADD_FAILURE() << shot << ": " << problem;
+    EXPECT_TRUE(saveScreenshot(&window, QStringLiteral(TUMARLY_SCREENSHOT_DIR),
+                               QString::fromStdString(shot) + QStringLiteral(".png")))
+        << shot;
   }
 
   static const ustin::MappingEngine* engine() {
@@ -142,11 +103,11 @@ TEST_F(ScreenshotTest, DictionaryPage) {
     view->askRemoval(0);
     shoot(*view->alert(), look, "alert-remove");
     view->confirmRemoval(false);
-    files_.answerOpen(file("words.tsv", std::string(kHeader) + personalLine("zzyzx")));
+    answer(file("words.tsv", std::string(kHeader) + personalLine("zzyzx")));
     view->chooseImport();
     shoot(*view->alert(), look, "alert-import");
     view->confirmImport(false);
-    files_.answerOpen(file("big.tsv", std::string(1'048'577, '#')));
+    answer(file("big.tsv", std::string(1'048'577, '#')));
     view->chooseImport();
     shoot(*view->alert(), look, "alert-failure");
     view->dismissFailure();
@@ -196,8 +157,8 @@ TEST_F(ScreenshotTest, TextConversionPage) {
       "Қазақ тілі – түркі тілдерінің бірі. Біз бүгін мектепке бардық, ал ертең кітапханаға "
       "барамыз. Хабарласу: info@example.kz");
   for (const Look& look : kLooks) {
-    auto view =
-        std::make_unique<TextConverterView>(service, files_, LocalText(look.language), nullptr);
+    auto view = std::make_unique<TextConverterView>(service, files_, clipboard_,
+                                                    LocalText(look.language), nullptr);
     view->setOriginal(passage);
     view->preview();
     view->copyResult();

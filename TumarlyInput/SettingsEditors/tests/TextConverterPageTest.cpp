@@ -22,7 +22,7 @@ class TextConverterPageTest : public EditorsTest {
  protected:
   std::unique_ptr<TextConverterView> converter(DesktopCandidates& service) {
     return std::make_unique<TextConverterView>(
-        service, files_, LocalText(DictationCopy::Language::english), nullptr);
+        service, files_, clipboard_, LocalText(DictationCopy::Language::english), nullptr);
   }
 };
 
@@ -119,25 +119,30 @@ TEST_F(TextConverterPageTest, CopiesAndExportsTheResult) {
   page->preview();
   ASSERT_TRUE(page->output());
   page->copyResult();
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), page->output()->text);
+  EXPECT_EQ(clipboard_.contents.toStdString(), page->output()->text);
   EXPECT_EQ(page->feedback(), QString("Copied."));
 
-  files_.answerSave(folder() / "conversion.txt");
+  answer(folder() / "conversion.txt");
   page->exportText();
-  EXPECT_EQ(files_.proposedName(), "Tumarly-Conversion.txt");
+  EXPECT_EQ(proposedName(), "Tumarly-Conversion.txt");
   EXPECT_EQ(read(folder() / "conversion.txt"), page->output()->text);
   EXPECT_EQ(page->feedback(), QString("Text exported."));
 
-  file("kept.txt", "the old file");
   std::filesystem::create_directories(folder() / "folder.txt");
-  files_.answerSave(folder() / "folder.txt");
+  answer(folder() / "folder.txt");
   page->exportText();
   EXPECT_EQ(page->feedback(), QString("Could not export the text."));
 
   page->copyResult();
-  files_.answerSave(std::nullopt);
+  answer(std::nullopt);
   page->exportText();
   EXPECT_EQ(page->feedback(), QString("Copied.")) << "a cancelled panel changes nothing";
+
+  page->setTarget(Script::latin);
+  page->preview();
+  clipboard_.accepts = false;
+  page->copyResult();
+  EXPECT_FALSE(page->feedback()) << "a clipboard that did not take the text shows nothing";
 }
 
 }  // namespace

@@ -17,13 +17,13 @@ class QLineEdit;
 class QListView;
 class QGroupBox;
 class QPushButton;
-class QToolButton;
 
 namespace tumarly {
 
 class DictionaryWordDelegate;
 class DictionaryWordListModel;
 class FileChooser;
+class SegmentedControl;
 
 // The Dictionary page: search and browse My Words and the built-in words, add, edit, remove and
 // adopt words, import and export the personal words, and draft a public word. Every data
@@ -46,6 +46,9 @@ class DictionarySettingsView final : public QWidget {
   DictionarySettingsView(DesktopCandidates& dictionary, std::function<void()> changed,
                          FileChooser& files, LocalText local, QWidget* parent);
   ~DictionarySettingsView() override;
+
+  // As wide as the settings window lets a page be.
+  QSize sizeHint() const override;
 
   void setAppearance(const DesktopAppearance& appearance);
 
@@ -133,8 +136,7 @@ class DictionarySettingsView final : public QWidget {
   std::size_t total_ = 0;
   bool editable_ = true;
 
-  QToolButton* personalScope_ = nullptr;
-  QToolButton* bundledScope_ = nullptr;
+  SegmentedControl* scopePicker_ = nullptr;
   QPushButton* newWord_ = nullptr;
   QLineEdit* search_ = nullptr;
   QLabel* unreadable_ = nullptr;

@@ -69,6 +69,8 @@ class KeyboardLayoutSettings final : public QWidget {
                          LocalText local, QWidget* parent);
 
   void setAppearance(const DesktopAppearance& appearance);
+  // As wide as the settings window lets a page be.
+  QSize sizeHint() const override;
 
   // The layout shown and edited.
   DesktopKeyboardLayout layout() const;

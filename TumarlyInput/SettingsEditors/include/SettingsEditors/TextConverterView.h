@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace tumarly {
 
+class Clipboard;
 class FileChooser;
 
 // The Text Conversion page: a passage converted between two scripts by the candidate service,
@@ -25,8 +26,13 @@ class TextConverterView final : public QWidget {
   // The longest original that can be converted, in UTF-16 code units.
   static constexpr qsizetype kMaxOriginalUnits = 16'384;
 
-  TextConverterView(DesktopCandidates& dictionary, FileChooser& files, LocalText local,
-                    QWidget* parent);
+  static constexpr const char* kExportName = "Tumarly-Conversion.txt";
+
+  TextConverterView(DesktopCandidates& dictionary, FileChooser& files, Clipboard& clipboard,
+                    LocalText local, QWidget* parent);
+
+  // As wide as the settings window lets a page be.
+  QSize sizeHint() const override;
 
   Script source() const { return source_; }
   Script target() const { return target_; }
@@ -58,6 +64,7 @@ class TextConverterView final : public QWidget {
 
   DesktopCandidates& dictionary_;
   FileChooser& files_;
+  Clipboard& clipboard_;
   LocalText local_;
   Script source_ = Script::cyrillic;
   Script target_ = Script::arabic;
