@@ -197,9 +197,10 @@ void DesktopOnline::startUpload(std::uint64_t task, const ProductMetrics::Batch&
   request.url = options_.service.resolved(
       QUrl(QString::fromLatin1(kMetricsName.data(), static_cast<qsizetype>(kMetricsName.size()))));
   request.headers.append(qMakePair(QByteArray("User-Agent"), QByteArray(Latin1(kUserAgent))));
-  request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-  request.headers.append(
-      qMakePair(QByteArray("Idempotency-Key"), QByteArray(QByteArray::fromStdString(batch.id))));
+  request.headers.append(qMakePair(QByteArray(DesktopNoRedirect::kContentTypeHeader),
+                                   QByteArray(DesktopNoRedirect::kJsonContentType)));
+  request.headers.append(qMakePair(QByteArray(DesktopNoRedirect::kIdempotencyKeyHeader),
+                                   QByteArray(QByteArray::fromStdString(batch.id))));
   request.body = QByteArray::fromStdString(batch.report);
   request.silenceLimit = kUploadSilenceLimit;
   request.wholeLimit = options_.wholeTransferLimit;
