@@ -420,6 +420,8 @@ std::optional<std::vector<DictionaryWord>> DesktopCandidates::currentPersonalWor
   return found;
 }
 
+bool DesktopCandidates::personalWordsReadable() { return currentPersonalWords().has_value(); }
+
 std::optional<DictionaryWord> DesktopCandidates::personalWord(std::string_view code) {
   const std::optional<std::vector<DictionaryWord>> current = currentPersonalWords();
   if (!current) return std::nullopt;

@@ -31,9 +31,10 @@ QMessageBox* Alert::show(QWidget* parent, std::function<void(int button)> done) 
   const QStringList texts = buttons.isEmpty() ? QStringList{QString::fromUtf8(kOkButton)} : buttons;
   std::vector<QAbstractButton*> made;
   for (int i = 0; i < texts.size(); ++i) {
-    const auto role = i == cancelButton ? QMessageBox::RejectRole
-                      : i == 0          ? QMessageBox::AcceptRole
-                                        : QMessageBox::ActionRole;
+    const auto role = i == cancelButton        ? QMessageBox::RejectRole
+                      : i == destructiveButton ? QMessageBox::DestructiveRole
+                      : i == 0                 ? QMessageBox::AcceptRole
+                                               : QMessageBox::ActionRole;
     made.push_back(box->addButton(texts[i], role));
   }
   box->setDefaultButton(qobject_cast<QPushButton*>(made.front()));

@@ -141,6 +141,9 @@ class DesktopCandidates final {
   std::int64_t learningRevision() const { return learningRevision_; }
   std::int64_t dictionaryRevision() const { return dictionaryRevision_; }
   bool canEditPersonalWords() const { return canEditPersonalWords_; }
+  // Whether the personal words the core holds read back whole as records; while they do not,
+  // every change of them is refused.
+  bool personalWordsReadable();
 
  private:
   DesktopCandidates(TumarlyLexicon* handle, platform::DefaultsStore* historyDefaults);

@@ -25,6 +25,8 @@ struct Alert {
   QStringList buttons;
   // Pressed by Esc; -1 for none.
   int cancelButton = -1;
+  // The button that destroys something (shown as such by the desktop); -1 for none.
+  int destructiveButton = -1;
 
   // The alert stays owned by `parent` and deletes itself once answered.
   QMessageBox* show(QWidget* parent, std::function<void(int button)> done = {}) const;
