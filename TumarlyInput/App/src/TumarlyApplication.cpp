@@ -16,6 +16,7 @@
 #include "ControllerSession.h"
 #include "InputMenuActions.h"
 #include "InputMethodRuntime.h"
+#include "Online/ProductMetrics.h"
 #include "Panel/CandidatePanel.h"
 #include "SingleInstance.h"
 #include "platform/Bundle.h"
@@ -35,6 +36,26 @@ constexpr const char* kSettingsArgument = "--settings";
 constexpr const char* kStartedByIBusArgument = "--ibus";
 constexpr const char* kEngineName = "tumarly";
 constexpr const char* kComponentIcon = "Images/TumarlyCandidateIcon.svg";
+
+ProductMetrics::Event MetricsEvent(TypingEvent event) {
+  switch (event) {
+    case TypingEvent::candidatePresent:
+      return ProductMetrics::Event::candidatePresent;
+    case TypingEvent::candidateMissing:
+      return ProductMetrics::Event::candidateMissing;
+    case TypingEvent::firstSelected:
+      return ProductMetrics::Event::firstSelected;
+    case TypingEvent::otherSelected:
+      return ProductMetrics::Event::otherSelected;
+    case TypingEvent::numberKey:
+      return ProductMetrics::Event::numberKey;
+    case TypingEvent::confirmKey:
+      return ProductMetrics::Event::confirmKey;
+    case TypingEvent::mouse:
+      return ProductMetrics::Event::mouse;
+  }
+  return ProductMetrics::Event::candidatePresent;
+}
 
 bool contains(const std::vector<std::string>& arguments, const char* argument) {
   return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
@@ -145,6 +166,10 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
     return std::make_unique<CandidatePanelView>();
   };
   services.environment.ownBundleIdentifier = identifier;
+  // Counted only while the user takes part in product improvement.
+  services.environment.countEvent = [](TypingEvent event, text_core::Script script) {
+    ProductMetrics::shared().record({MetricsEvent(event)}, script);
+  };
   services.environment.frontmostApplication = [] {
     auto* server = InputMethodRuntime::server();
     return server ? server->focusedClientName() : std::nullopt;
