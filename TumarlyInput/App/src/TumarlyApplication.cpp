@@ -1,7 +1,11 @@
 #include "TumarlyApplication.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QStyleFactory>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -18,6 +22,9 @@
 #include "InputMethodRuntime.h"
 #include "Online/ProductMetrics.h"
 #include "Panel/CandidatePanel.h"
+#include "SettingsPages.h"
+#include "SettingsWindow/SettingsView.h"
+#include "SettingsWindow/SettingsWindow.h"
 #include "SingleInstance.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsStore.h"
@@ -98,8 +105,24 @@ std::string commandWord(const std::string& path) {
   return quoted + "'";
 }
 
-// What a later start asked of the running program: until the windows exist there is
-// nothing to open.
+constexpr const char* kQuitTitle = "Quit Tumarly";
+constexpr const char* kDesktopFileName = "tumarly";
+
+// Before the application exists: in synchronous mode a key typed into our own window would
+// wait on this very process, which freezes the main loop (and typing everywhere).
+void prepareEnvironment() { unsetenv("IBUS_ENABLE_SYNC_MODE"); }
+
+// The look and the names our windows share, once the application exists.
+void prepareApplication() {
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Tumarly"));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));
+  if (const auto icon = SettingsView::artwork(QStringLiteral("TumarlyIcon")))
+    QApplication::setWindowIcon(QIcon(*icon));
+  registerSettingsPages(SettingsWindow::shared());
+}
+
+// What a later start asked of the running program.
 void handleArguments(const std::vector<std::string>& arguments, InputMenuActions& menu) {
   if (contains(arguments, kSettingsArgument)) menu.openSettings(nullptr);
   if (contains(arguments, kFeedbackArgument)) menu.reportIssue();
@@ -122,8 +145,11 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   // process, and there they pass untouched anyway (Qt names every Qt client alike, so the
   // engine could not tell them from other programs).
   setenv("QT_IM_MODULE", "compose", 1);
+  prepareEnvironment();
   QApplication application(argc, argv);
+  // Closing the settings window must not end the input method.
   QApplication::setQuitOnLastWindowClosed(false);
+  prepareApplication();
   // IBus calls us from GLib's main context: Qt must be dispatching it.
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) {
@@ -135,6 +161,7 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   // The bundle named an identifier, so the standard store exists; the candidate service shares it.
   platform::DefaultsStore& defaults = *platform::DefaultsStore::standard();
   InputMenuActions menu(defaults);
+  menu.showSettings = [] { SettingsWindow::shared().show(false); };
 
   // Once per user session.
   SingleInstance::Outcome outcome = SingleInstance::Outcome::noBus;
@@ -212,6 +239,24 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   return status;
 }
 
+// 6. The settings window is the whole application, and ends it when it closes.
+int runPreview(int argc, char** argv) {
+  prepareEnvironment();
+  QApplication application(argc, argv);
+  prepareApplication();
+  QAction quit(QString::fromUtf8(kQuitTitle));
+  quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  quit.setShortcutContext(Qt::ApplicationShortcut);
+  QObject::connect(&quit, &QAction::triggered, &application, &QCoreApplication::quit);
+  SettingsWindow& window = SettingsWindow::shared();
+  window.onClosed = [] { QCoreApplication::quit(); };
+  window.show(true);
+  if (window.window()) window.window()->addAction(&quit);
+  const int status = application.exec();
+  window.onClosed = nullptr;
+  return status;
+}
+
 }  // namespace
 
 int TumarlyApplication::main(int argc, char** argv) {
@@ -219,9 +264,8 @@ int TumarlyApplication::main(int argc, char** argv) {
   // 2. Before anything else.
   if (contains(arguments, kPreviewArgument) && !InputMethodRuntime::isPreview())
     return fail(kPreviewRefusedStatus, kPreviewRefusedMessage);
-  // 3., 6. The preview shows the settings window only and ends when it closes; until that
-  // window exists there is nothing to show.
-  if (InputMethodRuntime::isPreview()) return 0;
+  // 3., 6. The preview shows the settings window only and ends when it closes.
+  if (InputMethodRuntime::isPreview()) return runPreview(argc, argv);
   return runServer(argc, argv, arguments);
 }
 

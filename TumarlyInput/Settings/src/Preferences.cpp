@@ -138,6 +138,44 @@ void Preferences::save(platform::DefaultsStore& store) const {
   store.setInteger(Keys::dictationOutput, static_cast<int>(dictationOutput));
 }
 
+platform::DefaultsStatus Preferences::saveChanges(const Preferences& previous,
+                                                  platform::DefaultsStore& store) const {
+  std::vector<platform::DefaultsChange> changes;
+  const auto put = [&changes](const char* key, DefaultsValue value) {
+    changes.push_back({key, std::move(value)});
+  };
+  if (script != previous.script)
+    put(Keys::script, DefaultsValue(std::int64_t(text_core::RawValue(script))));
+  if (literal != previous.literal) put(Keys::literal, DefaultsValue(literal));
+  if (keyboard != previous.keyboard)
+    if (const std::optional<std::string> json = keyboard.encode())
+      put(Keys::keyboard, DefaultsValue::data(*json));
+  if (localLearning != previous.localLearning)
+    put(Keys::localLearning, DefaultsValue(localLearning));
+  if (learningScope != previous.learningScope)
+    put(Keys::learningScope, DefaultsValue(rawValue(learningScope)));
+  if (appearance != previous.appearance) put(Keys::appearance, DefaultsValue(rawValue(appearance)));
+  if (candidateFonts != previous.candidateFonts) {
+    platform::DefaultsDictionary fonts;
+    for (const auto& [key, id] : candidateFonts) fonts.emplace(key, DefaultsValue(id));
+    put(Keys::candidateFonts, DefaultsValue(std::move(fonts)));
+  }
+  if (newWordThreshold != previous.newWordThreshold)
+    put(Keys::newWordThreshold,
+        DefaultsValue(std::int64_t(newWordThreshold == NewWordThreshold::five ? 5 : 3)));
+  if (!(dictationShortcut == previous.dictationShortcut))
+    put(Keys::dictationShortcut, DefaultsValue(dictationShortcut.rawValue));
+  if (dictationEnabled != previous.dictationEnabled)
+    put(Keys::dictationEnabled, DefaultsValue(dictationEnabled));
+  if (dictationModels != previous.dictationModels)
+    put(Keys::dictationModels, DefaultsValue(dictationModels));
+  if (dictationPunctuation != previous.dictationPunctuation)
+    put(Keys::dictationPunctuation, DefaultsValue(dictationPunctuation));
+  if (dictationOutput != previous.dictationOutput)
+    put(Keys::dictationOutput, DefaultsValue(std::int64_t(static_cast<int>(dictationOutput))));
+  return store.apply(changes);
+}
+
 CandidateTypeface Preferences::candidateTypeface(Script forScript) const {
   const auto found = candidateFonts.find(std::to_string(text_core::RawValue(forScript)));
   return CandidateTypeface(forScript, found == candidateFonts.end()

@@ -440,6 +440,50 @@ struct DefaultsStore::Impl {
     if (!memory) {
       if (db == nullptr) return DefaultsStatus::unavailable;
       if (readOnly) return DefaultsStatus::readOnly;
+      const DefaultsStatus status = step(key, value);
+      if (status != DefaultsStatus::ok) return status;
+      // Another process's commit before ours still shows in data_version, so the next
+      // reading reloads everything; patching the copy is enough for our own write.
+      refresh();
+    }
+    patch(key, value);
+    return DefaultsStatus::ok;
+  }
+
+  // All of the changes or none: one transaction, rolled back at the first failure.
+  DefaultsStatus writeAll(const std::vector<DefaultsChange>& changes) {
+    if (changes.empty()) return DefaultsStatus::ok;
+    if (!memory) {
+      if (db == nullptr) return DefaultsStatus::unavailable;
+      if (readOnly) return DefaultsStatus::readOnly;
+      int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if (code != SQLITE_OK) {
+        const DefaultsStatus status = StatusOf(code);
+        return status == DefaultsStatus::ok ? DefaultsStatus::failed : status;
+      }
+      for (const DefaultsChange& change : changes) {
+        const DefaultsStatus status = step(change.key, change.value ? &*change.value : nullptr);
+        if (status != DefaultsStatus::ok) {
+          sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+          return status;
+        }
+      }
+      code = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      if (code != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        const DefaultsStatus status = StatusOf(code);
+        return status == DefaultsStatus::ok ? DefaultsStatus::failed : status;
+      }
+      refresh();
+    }
+    for (const DefaultsChange& change : changes)
+      patch(change.key, change.value ? &*change.value : nullptr);
+    return DefaultsStatus::ok;
+  }
+
+  // One upsert or delete, inside whatever transaction is open.
+  DefaultsStatus step(std::string_view key, const DefaultsValue* value) {
+    {
       sqlite3_stmt* statement = value != nullptr ? upsert : erase;
       int code =
           sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
@@ -455,17 +499,17 @@ struct DefaultsStore::Impl {
         const DefaultsStatus status = StatusOf(code);
         return status == DefaultsStatus::ok ? DefaultsStatus::failed : status;
       }
-      // Another process's commit before ours still shows in data_version, so the next
-      // reading reloads everything; patching the copy is enough for our own write.
-      refresh();
     }
+    return DefaultsStatus::ok;
+  }
+
+  void patch(std::string_view key, const DefaultsValue* value) {
     auto patched = std::make_shared<Rows>(*rows);
     if (value != nullptr)
       (*patched)[std::string(key)] = std::make_shared<const DefaultsValue>(*value);
     else
       patched->erase(std::string(key));
     rows = std::move(patched);
-    return DefaultsStatus::ok;
   }
 };
 
@@ -532,6 +576,11 @@ DefaultsStatus DefaultsStore::set(std::string_view key, const DefaultsValue& val
 DefaultsStatus DefaultsStore::remove(std::string_view key) {
   const std::lock_guard lock(impl_->mutex);
   return impl_->write(key, nullptr);
+}
+
+DefaultsStatus DefaultsStore::apply(const std::vector<DefaultsChange>& changes) {
+  const std::lock_guard lock(impl_->mutex);
+  return impl_->writeAll(changes);
 }
 
 }  // namespace platform

@@ -58,6 +58,11 @@ struct Preferences {
   // could not be read is left in place unless this record changed it, so a save never wipes
   // what the user had only because it failed to read.
   void save(platform::DefaultsStore& store) const;
+  // Writes only the keys whose fields differ from `previous`, in the stored forms of save and
+  // all in one transaction, so what another writer stored meanwhile under the other keys
+  // stays as it is. Nothing to write is ok.
+  platform::DefaultsStatus saveChanges(const Preferences& previous,
+                                       platform::DefaultsStore& store) const;
 
   // The typeface chosen for a script, or the script's default.
   CandidateTypeface candidateTypeface(Script script) const;

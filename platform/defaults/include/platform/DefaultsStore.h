@@ -22,6 +22,12 @@ enum class DefaultsStatus {
   failed,       // any other SQLite failure
 };
 
+// One key's new value in a batch of writes; no value removes the key.
+struct DefaultsChange {
+  std::string key;
+  std::optional<DefaultsValue> value;
+};
+
 // One consistent view of every key, taken at one moment; reading it touches no file.
 // The readings follow the desktop defaults store: a value of another kind counts as absent.
 class DefaultsSnapshot {
@@ -121,6 +127,9 @@ class DefaultsStore {
     return set(key, DefaultsValue(std::move(bytes)));
   }
   DefaultsStatus remove(std::string_view key);
+  // Every change in one transaction: a reader sees all of them or none, and a failure
+  // leaves every key as it was.
+  DefaultsStatus apply(const std::vector<DefaultsChange>& changes);
 
  private:
   struct Impl;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QMessageBox;
+class QWidget;
+
+namespace tumarly {
+
+// A window-modal alert over a window of ours, shown with open() (never exec(): no event loop
+// may run inside the input method's). The callback gets the index of the pressed button in
+// `buttons`, or -1 when the alert was dismissed without one.
+struct Alert {
+  enum class Kind { information, warning, critical, question };
+
+  // The failure alerts' one button reads the same in every language.
+  static constexpr const char* kOkButton = "OK";
+
+  Kind kind = Kind::warning;
+  QString title;
+  QString message;
+  // Left to right as the desktop orders them; the first is the default. Empty: just "OK".
+  QStringList buttons;
+  // Pressed by Esc; -1 for none.
+  int cancelButton = -1;
+
+  // The alert stays owned by `parent` and deletes itself once answered.
+  QMessageBox* show(QWidget* parent, std::function<void(int button)> done = {}) const;
+};
+
+}  // namespace tumarly

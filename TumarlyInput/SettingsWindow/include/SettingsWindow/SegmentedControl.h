@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+namespace tumarly {
+
+// A row of exclusive checkable buttons standing for one choice among a few, at its natural
+// size. Options are addressed by position.
+class SegmentedControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SegmentedControl(const QStringList& options, QWidget* parent = nullptr);
+
+  int selected() const;
+  // Marks an option without reporting it.
+  void setSelected(int index);
+  int count() const;
+  QAbstractButton* button(int index) const;
+
+ Q_SIGNALS:
+  // The user chose an option.
+  void chosen(int index);
+
+ private:
+  QButtonGroup* group_;
+};
+
+}  // namespace tumarly

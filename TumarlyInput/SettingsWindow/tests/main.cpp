@@ -1,0 +1,9 @@
+#include <QApplication>
+
+#include "DesktopTestSupport.h"
+
+int main(int argc, char** argv) {
+  // The window's own style, as the program sets it.
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  return tumarly::testing::runTestsOnPrivateDesktop<QApplication>(argc, argv);
+}
