@@ -1,5 +1,6 @@
 #include "Feedback/IssueEditorWindow.h"
 
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "Feedback/ReportIssueCopy.h"
@@ -17,6 +18,8 @@ IssueEditorWindow::IssueEditorWindow(IssueReportForm& form, ReportIssueWindow* h
   layout->setSizeConstraint(QLayout::SetFixedSize);
   view_ = new ReportIssueView(form, holder, this);
   layout->addWidget(view_);
+  // The window opens to be written in.
+  view_->editor()->setFocus();
 }
 
 }  // namespace tumarly
