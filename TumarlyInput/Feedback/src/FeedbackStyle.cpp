@@ -3,8 +3,12 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace tumarly {
@@ -55,25 +59,73 @@ QFont monospaced(TextStyle style) {
 
 void secondary(QWidget* label) { label->setForegroundRole(QPalette::PlaceholderText); }
 
-void outlineEditor(QPlainTextEdit* editor, int cornerRadius) {
-  new PaletteFollower(editor, [cornerRadius](const QPalette& palette) {
-    return QStringLiteral(
-               "QPlainTextEdit { border: 1px solid %1; border-radius: %2px; "
-               "background: %3; color: %4; padding: 2px; }")
-        .arg(palette.color(QPalette::Mid).name(), QString::number(cornerRadius),
-             palette.color(QPalette::Base).name(), palette.color(QPalette::Text).name());
-  });
+namespace {
+
+// Paints a thin rounded outline around its one child in the palette's line colour.
+class Outline final : public QWidget {
+ public:
+  Outline(QWidget* child, int cornerRadius, QWidget* parent)
+      : QWidget(parent), cornerRadius_(cornerRadius) {
+    auto* layout = new QVBoxLayout(this);
+    // Clear of the corners' curve.
+    const int inset = std::max(2, cornerRadius / 2 + 1);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    layout->addWidget(child);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.setBrush(palette().color(QPalette::Base));
+    // Half the line's width inside the edge, so the whole line shows.
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius_,
+                            cornerRadius_);
+  }
+
+ private:
+  int cornerRadius_;
+};
+
+}  // namespace
+
+QWidget* outlineEditor(QPlainTextEdit* editor, int cornerRadius, QWidget* parent) {
+  editor->setFrameShape(QFrame::NoFrame);
+  return new Outline(editor, cornerRadius, parent);
+}
+
+void dressAlert(QMessageBox* alert, const QWidget* owner) {
+  if (!alert) return;
+  const QString message = alert->text();
+  alert->setText(alert->windowTitle());
+  alert->setInformativeText(message);
+  QFont bold = alert->font();
+  bold.setBold(true);
+  if (auto* label = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    label->setFont(bold);
+  alert->setPalette(explicitPalette(owner->palette()));
+}
+
+QPalette explicitPalette(const QPalette& palette) {
+  QPalette own;
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      own.setBrush(g, r, palette.brush(g, r));
+    }
+  }
+  return own;
 }
 
 void prominent(QPushButton* button) {
-  new PaletteFollower(button, [](const QPalette& palette) {
-    return QStringLiteral(
-               "QPushButton { background: %1; color: %2; border-radius: 5px; "
-               "padding: 4px 12px; } "
-               "QPushButton:disabled { background: %3; color: %4; }")
-        .arg(palette.color(QPalette::Highlight).name(),
-             palette.color(QPalette::HighlightedText).name(), palette.color(QPalette::Mid).name(),
-             palette.color(QPalette::Disabled, QPalette::ButtonText).name());
+  new PaletteFollower(button, [button](const QPalette& palette) {
+    QPalette own = palette;
+    own.setColor(QPalette::Button, palette.color(QPalette::Highlight));
+    own.setColor(QPalette::ButtonText, palette.color(QPalette::HighlightedText));
+    if (own != button->palette()) button->setPalette(own);
+    return QString();
   });
 }
 

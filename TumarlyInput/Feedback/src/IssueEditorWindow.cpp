@@ -8,9 +8,11 @@
 
 namespace tumarly {
 
-IssueEditorWindow::IssueEditorWindow(IssueReportForm& form, ReportIssueWindow* holder)
+IssueEditorWindow::IssueEditorWindow(IssueReportForm& form, ReportIssueWindow* holder,
+                                     const QPalette& palette)
     : QWidget(nullptr, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
+  setPalette(palette);
   // The title follows the system's language; the form inside follows its own.
   setWindowTitle(ReportIssueCopy::windowTitle());
   auto* layout = new QVBoxLayout(this);

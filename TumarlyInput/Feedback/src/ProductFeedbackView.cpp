@@ -186,7 +186,7 @@ void ProductFeedbackView::changeParticipation(bool value) {
       enabled_ = true;
       refresh();
     });
-    alert_->setPalette(palette());
+    dressAlert(alert_, this);
     return;
   }
   // Off takes effect at once: counts, sharing and any pending batch go.
@@ -212,7 +212,7 @@ void ProductFeedbackView::changeSharing(bool value) {
       sharing_ = services_.metrics->isSharing();
       refresh();
     });
-    alert_->setPalette(palette());
+    dressAlert(alert_, this);
     return;
   }
   services_.metrics->setSharing(false);
@@ -248,7 +248,7 @@ void ProductFeedbackView::showReport() {
   stack->addWidget(done, 0, Qt::AlignTrailing);
   connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
   // A window of its own does not take the page's colours by itself.
-  sheet->setPalette(palette());
+  sheet->setPalette(explicitPalette(palette()));
   sheet_ = sheet;
   sheet->open();
   done->setFocus();
@@ -273,7 +273,7 @@ void ProductFeedbackView::exportReport() {
     alert.buttons = {QString::fromLatin1(ProductFeedbackCopy::kOk)};
     alert.cancelButton = 0;
     self->alert_ = alert.show(self);
-    self->alert_->setPalette(self->palette());
+    dressAlert(self->alert_, self);
   });
 }
 

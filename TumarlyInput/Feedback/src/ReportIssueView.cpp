@@ -67,10 +67,10 @@ ReportIssueView::ReportIssueView(IssueReportForm& form, ReportIssueWindow* holde
   stack->addWidget(question_);
   editor_ = new QPlainTextEdit(this);
   editor_->setFont(textFont(TextStyle::body));
-  editor_->setFixedHeight(kEditorHeight);
   editor_->setTabChangesFocus(true);
-  outlineEditor(editor_, kEditorCornerRadius);
-  stack->addWidget(editor_);
+  QWidget* outline = outlineEditor(editor_, kEditorCornerRadius, this);
+  outline->setFixedHeight(kEditorHeight);
+  stack->addWidget(outline);
 
   // 5, 6. What goes with the description.
   versionLine_ = new QLabel(this);
@@ -156,10 +156,16 @@ void ReportIssueView::retranslate() {
   const Qt::LayoutDirection direction =
       chosen == FormLanguage::arabic ? Qt::RightToLeft : Qt::LeftToRight;
   setLayoutDirection(direction);
+  // Text that starts in Latin letters (a version, a receipt, a quoted code) stays at the
+  // form's leading edge too.
+  const Qt::Alignment leading = chosen == FormLanguage::arabic ? Qt::AlignAbsolute | Qt::AlignRight
+                                                               : Qt::AlignAbsolute | Qt::AlignLeft;
   QTextOption option = editor_->document()->defaultTextOption();
   option.setTextDirection(direction);
-  option.setAlignment(Qt::AlignLeading);
+  option.setAlignment(leading);
   editor_->document()->setDefaultTextOption(option);
+  for (QLabel* label : {versionLine_, receiptLine_, notice_, privacyNote_, question_})
+    label->setAlignment(leading | Qt::AlignVCenter);
 
   heading_->setText(copy.heading);
   const int languageIndex = languagePicker_->findData(form_.selectedLanguage());

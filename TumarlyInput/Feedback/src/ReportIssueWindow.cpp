@@ -53,8 +53,7 @@ void ReportIssueWindow::show() {
   if (!window_) {
     // 2. A new form reads the stored draft, category, language and pending report again.
     form_ = makeForm_(nullptr);
-    auto* window = new IssueEditorWindow(*form_, this);
-    window->setPalette(palette ? palette() : userPalette());
+    auto* window = new IssueEditorWindow(*form_, this, palette ? palette() : userPalette());
     connect(window, &QObject::destroyed, this, &ReportIssueWindow::windowDestroyed);
     window->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

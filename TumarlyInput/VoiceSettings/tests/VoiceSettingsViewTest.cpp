@@ -112,7 +112,8 @@ TEST(VoiceSettingsView, AChosenFolderIsStoredOnlyWhenEveryModelFileOpens) {
     ASSERT_EQ(view->alert() != nullptr, c.alert) << c.why;
     if (c.alert) {
       EXPECT_EQ(view->alert()->windowTitle(), QStringLiteral("Cannot open speech models")) << c.why;
-      EXPECT_TRUE(view->alert()->text().startsWith("Choose the folder containing")) << c.why;
+      EXPECT_TRUE(view->alert()->informativeText().startsWith("Choose the folder containing"))
+          << c.why;
       view->alert()->close();
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QWidget>
 
 namespace tumarly {
@@ -14,7 +15,8 @@ class IssueEditorWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  IssueEditorWindow(IssueReportForm& form, ReportIssueWindow* holder);
+  // The palette is the window's from the start, so every part is drawn in it.
+  IssueEditorWindow(IssueReportForm& form, ReportIssueWindow* holder, const QPalette& palette);
 
   ReportIssueView* view() const { return view_; }
 
