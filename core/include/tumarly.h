@@ -85,6 +85,15 @@ enum TumarlyEvent {
   TUMARLY_EVENT_COUNT = 18
 };
 
+/* Limits of arguments and results, for callers that check before they call. */
+enum TumarlyLimit {
+  TUMARLY_MAX_SUGGESTIONS = 5,               /* spellings tumarly_suggest gives at most */
+  TUMARLY_MAX_PERSONAL_WORDS = 2000,         /* words of tumarly_lexicon_set_personal */
+  TUMARLY_MAX_PERSONAL_TEXT_BYTES = 1048576, /* its lexicon text, in bytes of UTF-8 */
+  TUMARLY_MAX_HISTORY_BYTES = 20480,         /* stored usage rows */
+  TUMARLY_MAX_TRANSCRIPT_BYTES = 65536       /* a transcript of tumarly_voice_preview */
+};
+
 typedef struct TumarlyLexicon TumarlyLexicon;
 typedef struct TumarlySuggestions TumarlySuggestions;
 typedef struct TumarlyConversion TumarlyConversion;

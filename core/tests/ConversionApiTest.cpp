@@ -10,24 +10,16 @@
 
 #include "ShippedData.h"
 #include "tumarly.h"
+#include "tumarly_support/CHandle.h"
 
 namespace {
 
 constexpr const char* kHeader =
     "# KZLEXICON 2: code\tarabic\tcyrillic\tlatin-draft\tstatus\tprovenance\tpriority\tpinned\n";
 
-struct LexiconDeleter {
-  void operator()(TumarlyLexicon* lexicon) const { tumarly_lexicon_destroy(lexicon); }
-};
-struct ConversionDeleter {
-  void operator()(TumarlyConversion* conversion) const { tumarly_conversion_destroy(conversion); }
-};
-struct PreviewDeleter {
-  void operator()(TumarlyVoicePreview* preview) const { tumarly_voice_preview_destroy(preview); }
-};
-using LexiconPtr = std::unique_ptr<TumarlyLexicon, LexiconDeleter>;
-using ConversionPtr = std::unique_ptr<TumarlyConversion, ConversionDeleter>;
-using PreviewPtr = std::unique_ptr<TumarlyVoicePreview, PreviewDeleter>;
+using LexiconPtr = c_handle::CHandle<TumarlyLexicon, tumarly_lexicon_destroy>;
+using ConversionPtr = c_handle::CHandle<TumarlyConversion, tumarly_conversion_destroy>;
+using PreviewPtr = c_handle::CHandle<TumarlyVoicePreview, tumarly_voice_preview_destroy>;
 
 LexiconPtr EmptyLexicon() {
   return LexiconPtr(tumarly_lexicon_create(kHeader, kHeader, kHeader, kHeader));

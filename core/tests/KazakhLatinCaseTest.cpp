@@ -7,6 +7,7 @@
 #include "ShippedData.h"
 #include "text_helpers/TextPlatform.h"
 #include "tumarly.h"
+#include "tumarly_support/CHandle.h"
 
 // In the Kazakh Latin alphabet "I" is the capital of "ı" and "İ" that of "i". Every path of
 // the library that lowers, raises or compares Latin spellings follows these pairs.
@@ -21,10 +22,7 @@ const std::string kWords = std::string(kHeader) +
                            "iine\tينە\tинэ\tine\treviewed\tsrc\n"
                            "ini\tىنى\tінэ\tını\treviewed\tsrc\n";
 
-struct LexiconDeleter {
-  void operator()(TumarlyLexicon* lexicon) const { tumarly_lexicon_destroy(lexicon); }
-};
-using LexiconPtr = std::unique_ptr<TumarlyLexicon, LexiconDeleter>;
+using LexiconPtr = c_handle::CHandle<TumarlyLexicon, tumarly_lexicon_destroy>;
 
 LexiconPtr WithWords(bool asPersonal) {
   LexiconPtr lexicon(

@@ -6,6 +6,7 @@
 
 #include "ShippedData.h"
 #include "tumarly.h"
+#include "tumarly_support/CHandle.h"
 
 namespace {
 
@@ -17,14 +18,8 @@ const std::string kReview = kHeader +
                             "qazaq\tقازاق\tқазақ\tqazaq\treviewed\tsrc\t9\n";
 const std::string kInvalidUtf8 = "\xC0\xAF";
 
-struct LexiconDeleter {
-  void operator()(TumarlyLexicon* lexicon) const { tumarly_lexicon_destroy(lexicon); }
-};
-struct ListDeleter {
-  void operator()(TumarlySuggestions* list) const { tumarly_suggestions_destroy(list); }
-};
-using Lexicon = std::unique_ptr<TumarlyLexicon, LexiconDeleter>;
-using List = std::unique_ptr<TumarlySuggestions, ListDeleter>;
+using Lexicon = c_handle::CHandle<TumarlyLexicon, tumarly_lexicon_destroy>;
+using List = c_handle::CHandle<TumarlySuggestions, tumarly_suggestions_destroy>;
 
 Lexicon Create(const std::string& review = kReview) {
   return Lexicon(

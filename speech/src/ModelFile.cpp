@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "ModelPack.h"
+#include "tumarly_support/CHandle.h"
 
 namespace dybys {
 namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
-
-struct DigestContextFree {
-  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
 
 std::string Hex(const unsigned char* bytes, unsigned size) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -85,7 +82,7 @@ bool ModelFile::HasWhisperHeader(uint32_t vocabulary) const {
 }
 
 std::optional<std::string> ModelFile::Sha256() const {
-  std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
+  c_handle::CHandle<EVP_MD_CTX, EVP_MD_CTX_free> context(EVP_MD_CTX_new());
   if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
     return std::nullopt;
   }

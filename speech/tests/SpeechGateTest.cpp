@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SpeechTestSupport.h"
+#include "tumarly_support/CHandle.h"
 
 namespace {
 
@@ -198,10 +199,6 @@ TEST(DigitalSilenceVad, OnlyExactZeros) {
   EXPECT_FALSE(vad.IsProvenSilence({0.0f, std::numeric_limits<float>::denorm_min()}));
 }
 
-struct ProbeFree {
-  void operator()(DybysGateProbe* probe) const { dybys_gate_probe_destroy(probe); }
-};
-
 TEST(GateProbe, CreateChecksLikeAGatedSession) {
   struct Case {
     DybysGateConfig config;
@@ -238,7 +235,7 @@ TEST(GateProbe, AssessAnswersPresenceAndSeconds) {
   const DybysGateConfig config = FlatGateConfig();
   DybysGateProbe* made = nullptr;
   ASSERT_EQ(dybys_gate_probe_create(&config, &made), DYBYS_OK);
-  std::unique_ptr<DybysGateProbe, ProbeFree> probe(made);
+  c_handle::CHandle<DybysGateProbe, dybys_gate_probe_destroy> probe(made);
   const std::vector<float> speech = Speech("Сәлем, әлем!");
   const std::vector<float> tooLong(480001, 0.0f);
   const std::vector<float> bad = {0.5f, 2.0f};

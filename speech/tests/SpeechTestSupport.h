@@ -23,6 +23,7 @@
 #include "Engine.h"
 #include "SpeechGate.h"
 #include "dybys.h"
+#include "tumarly_support/CHandle.h"
 
 namespace dybys::testing {
 
@@ -63,15 +64,9 @@ inline Config FixtureInternalConfig() {
   return config;
 }
 
-struct SessionFree {
-  void operator()(Dybys* session) const { dybys_destroy(session); }
-};
-using Session = std::unique_ptr<Dybys, SessionFree>;
+using Session = c_handle::CHandle<Dybys, dybys_destroy>;
 
-struct ResultFree {
-  void operator()(DybysResult* result) const { dybys_result_free(result); }
-};
-using Result = std::unique_ptr<DybysResult, ResultFree>;
+using Result = c_handle::CHandle<DybysResult, dybys_result_free>;
 
 // A private folder, removed with everything in it.
 class TempDir {

@@ -6,16 +6,11 @@
 #include <memory>
 
 #include "dybys.h"
+#include "tumarly_support/CHandle.h"
 
-struct ResultFree {
-  void operator()(DybysResult* result) const { dybys_result_free(result); }
-};
-using ResultHolder = std::unique_ptr<DybysResult, ResultFree>;
+using ResultHolder = c_handle::CHandle<DybysResult, dybys_result_free>;
 
-struct SessionDestroy {
-  void operator()(Dybys* session) const { dybys_destroy(session); }
-};
-using SessionHolder = std::unique_ptr<Dybys, SessionDestroy>;
+using SessionHolder = c_handle::CHandle<Dybys, dybys_destroy>;
 
 // Begins an utterance, pushes the samples and finishes it. The new result replaces (and frees)
 // the one `holder` held; when begin or push fails, the holder keeps its earlier result.

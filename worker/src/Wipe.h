@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tumarly_support/Wipe.h"
+
 namespace dictation {
 
-void WipeBytes(void* data, std::size_t size);
-
-// Zeroes every sample held and releases the storage.
-void Wipe(std::vector<float>& samples);
-// Zeroes the whole capacity, so bytes of an earlier, longer value go too, and releases it.
-void Wipe(std::string& text);
+using secure_wipe::Wipe;
+using secure_wipe::WipeBytes;
 
 // Makes room for `needed` elements. Storage that must move is wiped once copied, where growing in
 // place would leave the old copy behind.

@@ -19,7 +19,7 @@ std::size_t lastCharacterStart(std::u16string_view text) {
     if (text_core::IsLowSurrogate(scalar) && start > 0 &&
         text_core::IsHighSurrogate(text[start - 1])) {
       --start;
-      scalar = 0x10000 + ((static_cast<char32_t>(text[start]) - 0xD800) << 10) + (scalar - 0xDC00);
+      scalar = text_core::ScalarOfSurrogates(text[start], scalar);
     }
     index = start;
     if (!text_core::IsCombiningMark(scalar)) break;

@@ -25,7 +25,9 @@ inline constexpr platform::TextRange automaticRange{};
 inline constexpr std::size_t kMaxCodeLength = 128;
 
 // The top-row keys 1 to 5, which pick candidates by their place.
-inline constexpr std::uint16_t candidateNumberKeys[] = {18, 19, 20, 21, 23};
+inline constexpr std::uint16_t candidateNumberKeys[] = {
+    platform::key_code::digit1, platform::key_code::digit2, platform::key_code::digit3,
+    platform::key_code::digit4, platform::key_code::digit5};
 
 // Candidates appear this long after the key that made them; typing on replaces them first.
 inline constexpr std::chrono::milliseconds kCandidateDelay{40};

@@ -5,8 +5,10 @@
 #include <span>
 #include <string_view>
 
+#include "conversion/VoicePreview.h"
 #include "flat/FlatText.h"
 #include "flat/LexiconHandle.h"
+#include "learning/UsageRow.h"
 #include "lexicon/LexiconSearch.h"
 #include "lexicon/LexiconSources.h"
 #include "tumarly.h"
@@ -15,9 +17,13 @@ namespace {
 
 using desktop_core::WideText;
 
-constexpr std::size_t kSuggestionLimit = 5;
+constexpr std::size_t kSuggestionLimit = TUMARLY_MAX_SUGGESTIONS;
 
 static_assert(TUMARLY_THRESHOLD_FEW_USES == desktop_core::kFewUsesThreshold);
+static_assert(TUMARLY_MAX_PERSONAL_WORDS == candidate_core::kMaxPersonalWords);
+static_assert(TUMARLY_MAX_PERSONAL_TEXT_BYTES == candidate_core::kMaxPersonalTextBytes);
+static_assert(TUMARLY_MAX_HISTORY_BYTES == candidate_core::kMaxHistoryBytes);
+static_assert(TUMARLY_MAX_TRANSCRIPT_BYTES == desktop_core::kMaxTranscriptBytes);
 static_assert(TUMARLY_THRESHOLD_MANY_USES == desktop_core::kManyUsesThreshold);
 static_assert(TUMARLY_CONFIRM_NOTHING == static_cast<int>(desktop_core::ConfirmOutcome::nothing));
 static_assert(TUMARLY_CONFIRM_USAGE == static_cast<int>(desktop_core::ConfirmOutcome::usage));

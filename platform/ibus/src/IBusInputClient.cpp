@@ -2,23 +2,25 @@
 
 #include <algorithm>
 
+#include "tumarly_text/Utf.h"
+
 namespace platform {
 namespace {
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+using text_core::IsHighSurrogate;
 
 // UTF-16 units taken by the first `codePoints` code points of `text` (all of it when short).
 std::size_t unitsOfCodePoints(const std::u16string& text, std::size_t codePoints) {
   std::size_t units = 0;
   for (std::size_t n = 0; n < codePoints && units < text.size(); ++n)
-    units += isHighSurrogate(text[units]) && units + 1 < text.size() ? 2 : 1;
+    units += IsHighSurrogate(text[units]) && units + 1 < text.size() ? 2 : 1;
   return units;
 }
 
 std::size_t codePointsOfUnits(std::u16string_view text, std::size_t units) {
   std::size_t codePoints = 0;
   for (std::size_t i = 0; i < units && i < text.size(); ++codePoints)
-    i += isHighSurrogate(text[i]) && i + 1 < text.size() ? 2 : 1;
+    i += IsHighSurrogate(text[i]) && i + 1 < text.size() ? 2 : 1;
   return codePoints;
 }
 

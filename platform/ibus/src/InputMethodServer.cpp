@@ -11,6 +11,8 @@
 
 #include "platform/ibus/IBusInputClient.h"
 #include "platform/ibus/KeyTable.h"
+#include "tumarly.h"
+#include "tumarly_text/Utf.h"
 
 namespace platform {
 namespace {
@@ -18,30 +20,19 @@ namespace {
 // Input contexts whose handlers are kept; the least recently focused beyond this are dropped
 // (their compositions were finished when they lost focus).
 constexpr std::size_t kMaxSessions = 64;
-// Rows of a page of IBus's lookup table: the controller shows at most five candidates.
-constexpr guint kLookupTablePageSize = 5;
+// Rows of a page of IBus's lookup table: every candidate the core gives fits on one page.
+constexpr guint kLookupTablePageSize = TUMARLY_MAX_SUGGESTIONS;
 constexpr const char* kMenuPropertyKey = "tumarly.menu";
 constexpr const char* kEngineObjectPath = "/org/freedesktop/IBus/Engine/Tumarly/";
 
-struct GFreeDeleter {
-  void operator()(void* p) const { g_free(p); }
-};
-
+// Text IBus cannot carry (a lone surrogate, malformed UTF-8) goes as nothing.
 std::string toUtf8(const std::u16string& text) {
-  std::unique_ptr<gchar, GFreeDeleter> utf8(
-      g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text.data()),
-                      static_cast<glong>(text.size()), nullptr, nullptr, nullptr));
-  return utf8 ? std::string(utf8.get()) : std::string();
+  return text_core::Utf16ToUtf8(text).value_or(std::string());
 }
 
 std::u16string toUtf16(const char* text) {
   if (!text) return {};
-  glong units = 0;
-  std::unique_ptr<gunichar2, GFreeDeleter> utf16(
-      g_utf8_to_utf16(text, -1, nullptr, &units, nullptr));
-  if (!utf16) return {};
-  return std::u16string(reinterpret_cast<const char16_t*>(utf16.get()),
-                        static_cast<std::size_t>(units));
+  return text_core::Utf8ToUtf16(text).value_or(std::u16string());
 }
 
 IBusText* newText(const std::u16string& text) {

@@ -1,78 +1,135 @@
 #include "platform/ibus/KeyTable.h"
 
 #include <ibus.h>
+#include <linux/input-event-codes.h>
 
 #include <array>
 #include <utility>
 
+#include "tumarly_text/Utf.h"
+
 namespace platform::keytable {
 namespace {
 
-// evdev key code (linux/input-event-codes.h) → virtual key code of the same key on an ANSI
-// Mac keyboard. Keys with no Mac equivalent are absent.
+namespace k = platform::key_code;
+
+// evdev key code → the controller's code for the same key. Keys with
+// no code of their own are absent.
 constexpr std::pair<std::uint16_t, std::uint16_t> kKeys[] = {
-    {1, 53},  // Escape
-    {2, 18},    {3, 19},    {4, 20},    {5, 21},
-    {6, 23},    {7, 22},    {8, 26},   // 1-7
-    {9, 28},    {10, 25},   {11, 29},  // 8 9 0
-    {12, 27},                          // minus
-    {13, 24},                          // equal
-    {14, 51},                          // BackSpace = Delete
-    {15, 48},                          // Tab
-    {16, 12},   {17, 13},   {18, 14},   {19, 15},
-    {20, 17},   {21, 16},   {22, 32},  // q w e r t y u
-    {23, 34},   {24, 31},   {25, 35},  // i o p
-    {26, 33},   {27, 30},              // [ ]
-    {28, 36},                          // Return
-    {29, 59},                          // left Control
-    {30, 0},    {31, 1},    {32, 2},    {33, 3},
-    {34, 5},    {35, 4},    {36, 38},  // a s d f g h j
-    {37, 40},   {38, 37},              // k l
-    {39, 41},   {40, 39},   {41, 50},  // ; ' `
-    {42, 56},                          // left Shift
-    {43, 42},                          // backslash
-    {44, 6},    {45, 7},    {46, 8},    {47, 9},
-    {48, 11},   {49, 45},   {50, 46},  // z x c v b n m
-    {51, 43},   {52, 47},   {53, 44},  // , . /
-    {54, 60},                          // right Shift
-    {55, 67},                          // keypad *
-    {56, 58},                          // left Alt = Option
-    {57, 49},                          // Space
-    {58, 57},                          // Caps Lock
-    {59, 122},  {60, 120},  {61, 99},   {62, 118},
-    {63, 96},   {64, 97},   {65, 98},              // F1-F7
-    {66, 100},  {67, 101},  {68, 109},             // F8-F10
-    {69, 71},                                      // Num Lock = keypad Clear
-    {71, 89},   {72, 91},   {73, 92},              // keypad 7 8 9
-    {74, 78},                                      // keypad -
-    {75, 86},   {76, 87},   {77, 88},              // keypad 4 5 6
-    {78, 69},                                      // keypad +
-    {79, 83},   {80, 84},   {81, 85},   {82, 82},  // keypad 1 2 3 0
-    {83, 65},                                      // keypad .
-    {86, 10},                                      // the ISO key beside left Shift
-    {87, 103},  {88, 111},                         // F11 F12
-    {96, 76},                                      // keypad Enter
-    {97, 62},                                      // right Control
-    {98, 75},                                      // keypad /
-    {100, 61},                                     // right Alt = right Option
-    {102, 115},                                    // Home
-    {103, 126},                                    // Up
-    {104, 116},                                    // Page Up
-    {105, 123},                                    // Left
-    {106, 124},                                    // Right
-    {107, 119},                                    // End
-    {108, 125},                                    // Down
-    {109, 121},                                    // Page Down
-    {110, 114},                                    // Insert = Help
-    {111, 117},                                    // Delete = forward delete
-    {113, 74},  {114, 73},  {115, 72},             // mute, volume down, volume up
-    {117, 81},                                     // keypad =
-    {125, 55},                                     // left Super = Command
-    {126, 54},                                     // right Super = right Command
-    {138, 114},                                    // Help
-    {183, 105}, {184, 107}, {185, 113}, {186, 106},
-    {187, 64},  {188, 79},  {189, 80},  // F13-F19
-    {190, 90},                          // F20
+    {KEY_ESC, k::escape},
+    {KEY_1, k::digit1},
+    {KEY_2, k::digit2},
+    {KEY_3, k::digit3},
+    {KEY_4, k::digit4},
+    {KEY_5, k::digit5},
+    {KEY_6, k::digit6},
+    {KEY_7, k::digit7},
+    {KEY_8, k::digit8},
+    {KEY_9, k::digit9},
+    {KEY_0, k::digit0},
+    {KEY_MINUS, k::minus},
+    {KEY_EQUAL, k::equal},
+    {KEY_BACKSPACE, k::deleteKey},
+    {KEY_TAB, k::tab},
+    {KEY_Q, k::q},
+    {KEY_W, k::w},
+    {KEY_E, k::e},
+    {KEY_R, k::r},
+    {KEY_T, k::t},
+    {KEY_Y, k::y},
+    {KEY_U, k::u},
+    {KEY_I, k::i},
+    {KEY_O, k::o},
+    {KEY_P, k::p},
+    {KEY_LEFTBRACE, k::leftBracket},
+    {KEY_RIGHTBRACE, k::rightBracket},
+    {KEY_ENTER, k::returnKey},
+    {KEY_LEFTCTRL, k::control},
+    {KEY_A, k::a},
+    {KEY_S, k::s},
+    {KEY_D, k::d},
+    {KEY_F, k::f},
+    {KEY_G, k::g},
+    {KEY_H, k::h},
+    {KEY_J, k::j},
+    {KEY_K, k::k},
+    {KEY_L, k::l},
+    {KEY_SEMICOLON, k::semicolon},
+    {KEY_APOSTROPHE, k::quote},
+    {KEY_GRAVE, k::grave},
+    {KEY_LEFTSHIFT, k::shift},
+    {KEY_BACKSLASH, k::backslash},
+    {KEY_Z, k::z},
+    {KEY_X, k::x},
+    {KEY_C, k::c},
+    {KEY_V, k::v},
+    {KEY_B, k::b},
+    {KEY_N, k::n},
+    {KEY_M, k::m},
+    {KEY_COMMA, k::comma},
+    {KEY_DOT, k::period},
+    {KEY_SLASH, k::slash},
+    {KEY_RIGHTSHIFT, k::rightShift},
+    {KEY_KPASTERISK, k::keypadMultiply},
+    {KEY_LEFTALT, k::option},
+    {KEY_SPACE, k::space},
+    {KEY_CAPSLOCK, k::capsLock},
+    {KEY_F1, k::f1},
+    {KEY_F2, k::f2},
+    {KEY_F3, k::f3},
+    {KEY_F4, k::f4},
+    {KEY_F5, k::f5},
+    {KEY_F6, k::f6},
+    {KEY_F7, k::f7},
+    {KEY_F8, k::f8},
+    {KEY_F9, k::f9},
+    {KEY_F10, k::f10},
+    {KEY_NUMLOCK, k::keypadClear},
+    {KEY_KP7, k::keypad7},
+    {KEY_KP8, k::keypad8},
+    {KEY_KP9, k::keypad9},
+    {KEY_KPMINUS, k::keypadMinus},
+    {KEY_KP4, k::keypad4},
+    {KEY_KP5, k::keypad5},
+    {KEY_KP6, k::keypad6},
+    {KEY_KPPLUS, k::keypadPlus},
+    {KEY_KP1, k::keypad1},
+    {KEY_KP2, k::keypad2},
+    {KEY_KP3, k::keypad3},
+    {KEY_KP0, k::keypad0},
+    {KEY_KPDOT, k::keypadDecimal},
+    {KEY_102ND, k::isoSection},
+    {KEY_F11, k::f11},
+    {KEY_F12, k::f12},
+    {KEY_KPENTER, k::keypadEnter},
+    {KEY_RIGHTCTRL, k::rightControl},
+    {KEY_KPSLASH, k::keypadDivide},
+    {KEY_RIGHTALT, k::rightOption},
+    {KEY_HOME, k::home},
+    {KEY_UP, k::upArrow},
+    {KEY_PAGEUP, k::pageUp},
+    {KEY_LEFT, k::leftArrow},
+    {KEY_RIGHT, k::rightArrow},
+    {KEY_END, k::end},
+    {KEY_DOWN, k::downArrow},
+    {KEY_PAGEDOWN, k::pageDown},
+    {KEY_INSERT, k::help},
+    {KEY_DELETE, k::forwardDelete},
+    {KEY_MUTE, k::mute},
+    {KEY_VOLUMEDOWN, k::volumeDown},
+    {KEY_VOLUMEUP, k::volumeUp},
+    {KEY_KPEQUAL, k::keypadEquals},
+    {KEY_LEFTMETA, k::command},
+    {KEY_RIGHTMETA, k::rightCommand},
+    {KEY_HELP, k::help},
+    {KEY_F13, k::f13},
+    {KEY_F14, k::f14},
+    {KEY_F15, k::f15},
+    {KEY_F16, k::f16},
+    {KEY_F17, k::f17},
+    {KEY_F18, k::f18},
+    {KEY_F19, k::f19},
+    {KEY_F20, k::f20},
 };
 
 constexpr std::size_t kTableSize = 256;
@@ -87,11 +144,10 @@ constexpr std::array<std::uint16_t, kTableSize> makeTable() {
 
 constexpr std::array<std::uint16_t, kTableSize> kTable = makeTable();
 
-// Virtual key codes a Mac keyboard marks with the Function flag, besides the F keys.
-constexpr std::uint16_t kFunctionKeys[] = {114, 115, 116, 117, 119, 121, 123, 124, 125, 126};
-// F1-F20.
-constexpr std::uint16_t kFKeys[] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
-                                    103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
+// Keys that carry the Function flag besides the F keys, as on the controller's first desktop.
+constexpr std::uint16_t kFunctionKeys[] = {
+    k::help,     k::home,      k::pageUp,     k::forwardDelete, k::end,
+    k::pageDown, k::leftArrow, k::rightArrow, k::downArrow,     k::upArrow};
 
 bool contains(const auto& list, std::uint16_t code) {
   for (auto item : list)
@@ -116,7 +172,7 @@ std::uint32_t modifierFlags(std::uint32_t ibusState, std::uint32_t evdevCode) {
   if (ibusState & (IBUS_MOD4_MASK | IBUS_SUPER_MASK | IBUS_META_MASK))
     flags |= modifier_flag::command;
   if (auto code = virtualKeyCode(evdevCode);
-      code && (contains(kFunctionKeys, *code) || contains(kFKeys, *code)))
+      code && (contains(kFunctionKeys, *code) || contains(k::functionKeys, *code)))
     flags |= modifier_flag::function;
   return flags;
 }
@@ -127,15 +183,15 @@ bool isModifierKey(std::uint32_t keyval, std::uint32_t evdevCode) {
       keyval == IBUS_KEY_Mode_switch || keyval == IBUS_KEY_Num_Lock)
     return true;
   switch (evdevCode) {
-    case 29:
-    case 42:
-    case 54:
-    case 56:
-    case 58:
-    case 97:
-    case 100:
-    case 125:
-    case 126:
+    case KEY_LEFTCTRL:
+    case KEY_LEFTSHIFT:
+    case KEY_RIGHTSHIFT:
+    case KEY_LEFTALT:
+    case KEY_CAPSLOCK:
+    case KEY_RIGHTCTRL:
+    case KEY_RIGHTALT:
+    case KEY_LEFTMETA:
+    case KEY_RIGHTMETA:
       return keyval == 0;  // a modifier key that sent no keysym of its own
     default:
       return false;
@@ -158,14 +214,8 @@ KeyEvent keyEvent(std::uint32_t keyval, std::uint32_t evdevCode, std::uint32_t i
       event.characters = u"\x03";
       break;
     default:
-      if (const gunichar c = ibus_keyval_to_unicode(keyval); c != 0 && c <= 0x10FFFF) {
-        if (c < 0x10000) {
-          event.characters.push_back(static_cast<char16_t>(c));
-        } else {
-          event.characters.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-          event.characters.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        }
-      }
+      if (const gunichar c = ibus_keyval_to_unicode(keyval); c != 0)
+        event.characters = text_core::ScalarsToUtf16(std::u32string(1, c));
   }
   return event;
 }

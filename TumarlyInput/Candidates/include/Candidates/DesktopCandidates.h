@@ -24,6 +24,7 @@
 #include "Settings/DictionaryWord.h"
 #include "Settings/SettingsValues.h"
 #include "platform/DefaultsStore.h"
+#include "tumarly.h"
 #include "tumarly_text/Script.h"
 
 struct TumarlyLexicon;
@@ -46,9 +47,9 @@ inline constexpr std::string_view kXinjiangWordsFile = "xinjiang-words.tsv";
 inline constexpr std::string_view kPhoneticTableFile = "phonetic.tsv";
 
 // A personal dictionary text (stored or imported) is read up to this size.
-inline constexpr std::size_t kDictionaryTextMaxBytes = 1'048'576;
+inline constexpr std::size_t kDictionaryTextMaxBytes = TUMARLY_MAX_PERSONAL_TEXT_BYTES;
 // The core keeps at most this many personal words; the current list asks for all of them.
-inline constexpr std::size_t kPersonalWordsMax = 2'000;
+inline constexpr std::size_t kPersonalWordsMax = TUMARLY_MAX_PERSONAL_WORDS;
 
 class DesktopCandidates final {
  public:

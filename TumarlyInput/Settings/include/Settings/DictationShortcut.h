@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/input/KeyCode.h"
+
 namespace tumarly {
 
 // The function key F2 to F12 that starts and stops dictation, alone or with Option (the Alt
@@ -15,9 +17,12 @@ struct DictationShortcut {
   static constexpr int kFirstNumber = 2;
   static constexpr int kLastNumber = 12;
   static constexpr std::size_t kCount = 2 * (kLastNumber - kFirstNumber + 1);
-  // The controller's key code (the desktop's virtual key code) of F2 to F12, by number − 2.
+  // The controller's key code of F2 to F12, by number − 2.
   static constexpr std::array<int, kLastNumber - kFirstNumber + 1> keyCodes = {
-      120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111};
+      platform::key_code::f2,  platform::key_code::f3, platform::key_code::f4,
+      platform::key_code::f5,  platform::key_code::f6, platform::key_code::f7,
+      platform::key_code::f8,  platform::key_code::f9, platform::key_code::f10,
+      platform::key_code::f11, platform::key_code::f12};
 
   std::string rawValue;  // "f8", "optionF5"
   int number = 8;

@@ -3,23 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+#include "platform/input/KeyCode.h"
 
-// Key codes of the keys the input controller treats by position, in the numbering of the
-// desktop the controller was first written for (its virtual key codes). The IBus layer
-// translates evdev codes into this numbering with one table; every other layer sees only it.
-namespace key_code {
-inline constexpr std::uint16_t returnKey = 36;
-inline constexpr std::uint16_t tab = 48;
-inline constexpr std::uint16_t space = 49;
-inline constexpr std::uint16_t deleteKey = 51;  // backspace
-inline constexpr std::uint16_t escape = 53;
-inline constexpr std::uint16_t keypadEnter = 76;
-inline constexpr std::uint16_t leftArrow = 123;
-inline constexpr std::uint16_t rightArrow = 124;
-inline constexpr std::uint16_t downArrow = 125;
-inline constexpr std::uint16_t upArrow = 126;
-}  // namespace key_code
+namespace platform {
 
 // Modifier flags of a key event, as bits of KeyEvent::modifierFlags.
 namespace modifier_flag {
@@ -31,7 +17,10 @@ inline constexpr std::uint32_t command = 0x100000;  // Super
 inline constexpr std::uint32_t function = 0x800000;
 }  // namespace modifier_flag
 
-// One keyboard event as the input controller reads it.
+// One keyboard event as the input controller reads it. On Linux: the key code is the
+// key_code numbering (KeyCode.h); Option is Alt and Command is Super; `isARepeat` is a second
+// press of a key already down, since IBus reports no repeat of its own. The controller's "bundle
+// identifier" of a client is the client name IBus gives its input context.
 struct KeyEvent {
   enum class Type {
     keyDown,
