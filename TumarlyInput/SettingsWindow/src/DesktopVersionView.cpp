@@ -1,5 +1,6 @@
 #include "SettingsWindow/DesktopVersionView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -83,6 +84,11 @@ DesktopVersionView::DesktopVersionView(DesktopOnline* online, UrlOpener& urls, b
   refresh();
 }
 
+void DesktopVersionView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && link_) refresh();
+}
+
 void DesktopVersionView::refresh() {
   const std::optional<QString> release =
       online_ ? SettingsVersionSource::releaseVersion(*online_) : std::nullopt;
@@ -91,7 +97,7 @@ void DesktopVersionView::refresh() {
     const QString text = local(QStringLiteral("Version ") + *release + QStringLiteral(" available"),
                                QStringLiteral("新版 ") + *release + QStringLiteral(" 可用"),
                                *release + QStringLiteral(" нұсқасы қолжетімді"));
-    link_->setText(QStringLiteral("<a href=\"download\">%1</a>").arg(text.toHtmlEscaped()));
+    link_->setText(linkText(text, QStringLiteral("download"), *this));
     link_->setAccessibleName(text);
   }
   if (!showControls_) return;

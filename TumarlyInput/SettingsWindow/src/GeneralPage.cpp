@@ -167,6 +167,7 @@ GeneralPage::GeneralPage(SettingsModel& model, QWidget* parent) : QWidget(parent
   output_->setAccessibleName(QString::fromUtf8(kOutputAccessibleName));
   output_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   input->addWidget(output_);
+  input->addStretch(1);
   trialRow->addLayout(input, 1);
 
   candidateColumn_ = new QWidget(card);
@@ -389,6 +390,8 @@ void GeneralPage::applyAppearance() {
   for (SectionButton* button : scriptButtons_) button->setAppearance(appearance);
   static_cast<Card*>(trialCard_)->setAppearance(appearance);
   for (CandidateRow* row : rows_) row->setAppearance(appearance);
+  for (SegmentedControl* control : {appearance_, scope_, threshold_})
+    control->setAppearance(appearance);
   const TumarlyDesktopPalette& colors = appearance.palette;
   field_->setStyleSheet(
       QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"

@@ -1,5 +1,6 @@
 #include "SettingsWindow/GuidePage.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,6 +32,15 @@ QLabel* paragraph(const QString& text, QWidget* parent) {
 }
 
 }  // namespace
+
+void GuidePage::showLink() {
+  link_->setText(linkText(linkTitle_, website().toString(QUrl::FullyEncoded), *this));
+}
+
+void GuidePage::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && link_) showLink();
+}
 
 QUrl GuidePage::website() { return QUrl(QStringLiteral(TUMARLY_WEBSITE_URL)); }
 

@@ -1,5 +1,6 @@
 #include "SettingsWindow/SectionButton.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -81,6 +82,18 @@ int SectionButton::heightForWidth(int width) const {
   return std::max(kMinimumHeight, lines * metrics.lineSpacing() + 2 * kVerticalPadding);
 }
 
+void SectionButton::focusInEvent(QFocusEvent* event) {
+  // The ring shows where the keyboard is, not where the mouse was.
+  keyboardFocus_ =
+      event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+  QAbstractButton::focusInEvent(event);
+}
+
+void SectionButton::focusOutEvent(QFocusEvent* event) {
+  keyboardFocus_ = false;
+  QAbstractButton::focusOutEvent(event);
+}
+
 void SectionButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -95,7 +108,7 @@ void SectionButton::paintEvent(QPaintEvent*) {
   painter.setPen(
       QPen(color(selected_ ? &TumarlyDesktopPalette::accent : &TumarlyDesktopPalette::line), 1));
   painter.drawPath(path);
-  if (hasFocus()) {
+  if (hasFocus() && keyboardFocus_) {
     painter.setPen(QPen(color(&TumarlyDesktopPalette::accent), 2));
     painter.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), kCornerRadius - 1,
                             kCornerRadius - 1);

@@ -35,4 +35,18 @@ int SegmentedControl::count() const { return int(group_->buttons().size()); }
 
 QAbstractButton* SegmentedControl::button(int index) const { return group_->button(index); }
 
+void SegmentedControl::setAppearance(const DesktopAppearance& appearance) {
+  const auto hex = [&appearance](std::uint32_t TumarlyDesktopPalette::*field) {
+    return appearance.color(field).name(QColor::HexRgb);
+  };
+  setStyleSheet(
+      QStringLiteral(
+          "QToolButton { background: %1; color: %2; border: 1px solid %3; padding: 3px 9px; }"
+          "QToolButton:checked { background: %4; color: %5; border-color: %5; }"
+          "QToolButton:disabled { color: %6; }")
+          .arg(hex(&TumarlyDesktopPalette::surface), hex(&TumarlyDesktopPalette::ink),
+               hex(&TumarlyDesktopPalette::line), hex(&TumarlyDesktopPalette::selection),
+               hex(&TumarlyDesktopPalette::accent), hex(&TumarlyDesktopPalette::muted)));
+}
+
 }  // namespace tumarly

@@ -5,10 +5,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "Settings/DictationCopy.h"
@@ -22,6 +24,7 @@
 #include "SettingsWindow/TextStyle.h"
 #include "SettingsWindow/WindowPalette.h"
 #include "platform/Bundle.h"
+#include "platform/SystemAppearance.h"
 
 namespace tumarly {
 namespace {
@@ -122,12 +125,19 @@ SettingsView::SettingsView(std::unique_ptr<SettingsModel> model,
     muted->setForegroundRole(QPalette::PlaceholderText);
   column->addWidget(footer);
 
+  // Ctrl+W closes the window, as in the desktop's other windows.
+  auto* close = new QShortcut(QKeySequence::Close, this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
   connect(model_.get(), &SettingsModel::appearanceChanged, this, &SettingsView::applyAppearance);
+  // "System" follows the desktop while the window is open.
+  desktopWatch_ = std::make_unique<platform::DesktopAppearanceWatch>(
+      [model = model_.get()] { model->systemAppearanceDidChange(); });
   applyAppearance();
   setSection(Section::general);
 }
 
 SettingsView::~SettingsView() {
+  desktopWatch_.reset();
   // The pages read the model until they go.
   delete scroll_;
   scroll_ = nullptr;
@@ -181,7 +191,8 @@ void SettingsView::setSection(Section section) {
   frameColumn->setContentsMargins(kPagePadding, kPagePadding, kPagePadding,
                                   kPagePadding + kPageExtraBottom);
   page_ = makePage(section, frame);
-  if (page_) frameColumn->addWidget(page_, 0, Qt::AlignLeading | Qt::AlignTop);
+  // Full width, so wrapped texts get their height for it; the page aligns its own content.
+  if (page_) frameColumn->addWidget(page_);
   frameColumn->addStretch(1);
   centring->addStretch(0);
   centring->addWidget(frame, 1);
@@ -204,6 +215,8 @@ void SettingsView::showEvent(QShowEvent* event) {
   appeared_ = true;
   model_->refreshCandidates();
   SettingsOnline::windowAppeared(model_->online());
+  // Ready to try typing.
+  if (auto* general = qobject_cast<GeneralPage*>(page_)) general->trialField()->setFocus();
 }
 
 void SettingsView::changeEvent(QEvent* event) { QWidget::changeEvent(event); }
@@ -215,15 +228,28 @@ bool SettingsView::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+namespace {
+
+QString& artworkFolder() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+void SettingsView::setArtworkFolder(const QString& folder) { artworkFolder() = folder; }
+
 std::optional<QPixmap> SettingsView::artwork(const QString& name) {
-  const auto& bundle = platform::Bundle::main();
-  if (!bundle) return std::nullopt;
-  const auto images = bundle->resourcePath("Images");
-  if (!images) return std::nullopt;
+  QString folder = artworkFolder();
+  if (folder.isEmpty()) {
+    const auto& bundle = platform::Bundle::main();
+    const auto images = bundle ? bundle->resourcePath("Images") : std::nullopt;
+    if (!images) return std::nullopt;
+    folder = QString::fromStdString(images->string());
+  }
   QPixmap image;
-  const QString file =
-      QString::fromStdString(images->string()) + QLatin1Char('/') + name + QStringLiteral(".png");
-  if (!image.load(file, "PNG")) return std::nullopt;
+  if (!image.load(folder + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"))
+    return std::nullopt;
   return image;
 }
 

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QWidget>
 #include <cmath>
 
 namespace tumarly {
@@ -55,6 +56,12 @@ QFont monospacedFont(int points, QFont::Weight weight) {
   font.setPixelSize(points);
   font.setWeight(weight);
   return font;
+}
+
+QString linkText(const QString& text, const QString& href, const QWidget& widget) {
+  return QStringLiteral("<a href=\"%1\" style=\"color: %2;\">%3</a>")
+      .arg(href.toHtmlEscaped(), widget.palette().color(QPalette::Link).name(QColor::HexRgb),
+           text.toHtmlEscaped());
 }
 
 }  // namespace tumarly

@@ -54,4 +54,38 @@ std::optional<bool> accessibilityBoolean(const char* key) {
   return g_settings_get_boolean(settings, key) != FALSE;
 }
 
+namespace {
+
+struct Callback {
+  void (*changed)(void*);
+  void* data;
+};
+
+void onChanged(GSettings*, gchar*, gpointer user) {
+  const auto* callback = static_cast<const Callback*>(user);
+  callback->changed(callback->data);
+}
+
+void freeCallback(gpointer user, GClosure*) { delete static_cast<Callback*>(user); }
+
+unsigned long connect(GSettings* settings, void (*changed)(void*), void* data) {
+  if (settings == nullptr) return 0;
+  return g_signal_connect_data(settings, "changed", G_CALLBACK(onChanged),
+                               new Callback{changed, data}, freeCallback, GConnectFlags(0));
+}
+
+}  // namespace
+
+Watch watch(void (*changed)(void* data), void* data) {
+  return {connect(interfaceSettings(), changed, data),
+          connect(accessibilitySettings(), changed, data)};
+}
+
+void unwatch(const Watch& watch) {
+  if (watch.interfaceHandler != 0)
+    g_signal_handler_disconnect(interfaceSettings(), watch.interfaceHandler);
+  if (watch.accessibilityHandler != 0)
+    g_signal_handler_disconnect(accessibilitySettings(), watch.accessibilityHandler);
+}
+
 }  // namespace platform::gnome

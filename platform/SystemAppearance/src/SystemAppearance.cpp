@@ -31,4 +31,18 @@ bool desktopIncreasesContrast() {
   return theme && QString::fromStdString(*theme).contains(u"HighContrast", Qt::CaseInsensitive);
 }
 
+struct DesktopAppearanceWatch::State {
+  std::function<void()> changed;
+  gnome::Watch watch;
+};
+
+DesktopAppearanceWatch::DesktopAppearanceWatch(std::function<void()> changed)
+    : state_(std::make_unique<State>()) {
+  state_->changed = std::move(changed);
+  state_->watch =
+      gnome::watch([](void* data) { static_cast<State*>(data)->changed(); }, state_.get());
+}
+
+DesktopAppearanceWatch::~DesktopAppearanceWatch() { gnome::unwatch(state_->watch); }
+
 }  // namespace platform

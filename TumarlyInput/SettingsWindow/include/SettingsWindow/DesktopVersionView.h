@@ -33,6 +33,9 @@ class DesktopVersionView : public QWidget {
   // Reads the client again (also called on every change it reports).
   void refresh();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   DesktopOnline* online_;
   UrlOpener& urls_;

@@ -26,7 +26,13 @@ class GuidePage : public QWidget {
   DesktopVersionView* version() const { return version_; }
   QLabel* link() const { return link_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void showLink();
+
+  QString linkTitle_;
   DesktopVersionView* version_ = nullptr;
   QLabel* link_ = nullptr;
 };

@@ -35,9 +35,12 @@ class SectionButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   int flags() const;
+  bool keyboardFocus_ = false;
 
   bool selected_ = false;
   int maximumLines_ = 1;

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "Appearance/DesktopAppearance.h"
+
 namespace tumarly {
 
 // A row of exclusive checkable buttons standing for one choice among a few, at its natural
@@ -20,6 +22,8 @@ class SegmentedControl : public QWidget {
   void setSelected(int index);
   int count() const;
   QAbstractButton* button(int index) const;
+  // Colours the segments: the chosen one in selection and accent.
+  void setAppearance(const DesktopAppearance& appearance);
 
  Q_SIGNALS:
   // The user chose an option.

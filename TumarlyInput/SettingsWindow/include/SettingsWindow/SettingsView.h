@@ -9,6 +9,10 @@
 
 #include "SettingsWindow/SettingsSection.h"
 
+namespace platform {
+class DesktopAppearanceWatch;
+}
+
 class QAbstractButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -51,6 +55,8 @@ class SettingsView : public QWidget {
   // An image of the bundle's Images folder ("TumarlyPanorama"); nothing when it is missing
   // or unreadable.
   static std::optional<QPixmap> artwork(const QString& name);
+  // Where artwork() looks instead of the bundle, for programs that run outside one (tests).
+  static void setArtworkFolder(const QString& folder);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -69,6 +75,7 @@ class SettingsView : public QWidget {
   QWidget* page_ = nullptr;
   DesktopVersionView* footerVersion_ = nullptr;
   bool appeared_ = false;
+  std::unique_ptr<platform::DesktopAppearanceWatch> desktopWatch_;
 };
 
 }  // namespace tumarly

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+
+class QWidget;
 
 namespace tumarly {
 
@@ -33,5 +36,9 @@ QFont textFont(TextStyle style, const QFont& applicationFont);
 QFont systemFont(int points, QFont::Weight weight = QFont::Normal);
 // The desktop's monospaced font at a design size and weight.
 QFont monospacedFont(int points, QFont::Weight weight = QFont::Normal);
+
+// A link for a rich-text label, in the widget's link colour (Qt's own anchor colour ignores
+// the palette); make it again when the palette changes.
+QString linkText(const QString& text, const QString& href, const QWidget& widget);
 
 }  // namespace tumarly

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -14,5 +16,19 @@ std::optional<ColorScheme> desktopColorScheme();
 // Whether the desktop asks for increased contrast: GNOME's accessibility "high-contrast" key, or a
 // high-contrast GTK theme. Qt has no such setting of its own.
 bool desktopIncreasesContrast();
+
+// Calls `changed` on the main loop whenever the desktop's appearance settings change (colour
+// scheme, theme, contrast), for as long as it lives.
+class DesktopAppearanceWatch {
+ public:
+  explicit DesktopAppearanceWatch(std::function<void()> changed);
+  ~DesktopAppearanceWatch();
+  DesktopAppearanceWatch(const DesktopAppearanceWatch&) = delete;
+  DesktopAppearanceWatch& operator=(const DesktopAppearanceWatch&) = delete;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace platform
