@@ -328,7 +328,11 @@ void DictationAudio::Capture::endStream() {
     pa_stream_unref(stream);
     stream = nullptr;
   }
-  if (!stopped && converter != nullptr) convert(nullptr, 0, true);
+  if (!stopped && converter != nullptr) {
+    // The converter holds its filter's length of audio until told the input ended.
+    const float none = 0.0f;
+    convert(&none, 0, true);
+  }
   stopped = true;
   pa_threaded_mainloop_unlock(loop);
 }
