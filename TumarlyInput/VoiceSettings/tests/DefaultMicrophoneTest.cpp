@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <functional>
 
-#include "PrivatePulseAudio.h"
+#include "SoundServer.h"
 #include "VoiceFixture.h"
 
 namespace tumarly {
@@ -15,15 +15,28 @@ std::string shown(const std::optional<QString>& name) {
   return name ? name->toStdString() : "(none)";
 }
 
-TEST(DefaultMicrophone, FollowsTheServersDefaultSourceAndSaysWhenThereIsNone) {
-  testing::PrivatePulseAudio pulse;
-  ASSERT_TRUE(pulse.running()) << "the test's own sound server did not start";
-  const int first = pulse.addPipeSource("mic", "TestMicrophone");
-  ASSERT_GE(first, 0);
-  ASSERT_TRUE(pulse.setDefaultSource("mic"));
+// The dictation tests' own sound server, with pipe microphones named for people.
+struct NamedMicrophones {
+  testing::SoundServer server{testing::SoundServer::Microphone{48000, 1}};
 
-  DefaultMicrophone microphone(pulse.server());
-  int second = -1;
+  // A pipe microphone named "TestMicrophone", the default.
+  bool ready() { return server.ready() && add("mic", "TestMicrophone") && setDefault("mic"); }
+  // A pipe source, named for people by `description` (no spaces).
+  bool add(const std::string& name, const std::string& description) {
+    return server.pactl({"load-module", "module-pipe-source", "source_name=" + name,
+                         "file=" + (server.folder() / name).string(), "format=float32le",
+                         "rate=48000", "channels=1",
+                         "source_properties=device.description=" + description});
+  }
+  bool setDefault(const std::string& name) { return server.pactl({"set-default-source", name}); }
+  QString address() const { return QString::fromStdString(server.address()); }
+};
+
+TEST(DefaultMicrophone, FollowsTheServersDefaultSourceAndSaysWhenThereIsNone) {
+  NamedMicrophones pulse;
+  ASSERT_TRUE(pulse.ready()) << pulse.server.log();
+
+  DefaultMicrophone microphone(pulse.address());
   struct Step {
     std::function<bool()> change;  // what happens on the server; nothing for the first look
     std::optional<QString> expected;
@@ -31,17 +44,16 @@ TEST(DefaultMicrophone, FollowsTheServersDefaultSourceAndSaysWhenThereIsNone) {
   };
   const Step steps[] = {
       {nullptr, QStringLiteral("TestMicrophone"), "the pipe source is the default"},
-      {[&] {
-         second = pulse.addPipeSource("usb", "UsbHeadset");
-         return second >= 0 && pulse.setDefaultSource("usb");
-       },
+      {[&] { return pulse.add("usb", "UsbHeadset") && pulse.setDefault("usb"); },
        QStringLiteral("UsbHeadset"), "a new default is seen without asking"},
-      {[&] { return pulse.setDefaultSource("speakers.monitor"); }, std::nullopt,
+      {[&] { return pulse.setDefault("speakers.monitor"); }, std::nullopt,
        "the speakers' monitor is no microphone"},
-      {[&] { return pulse.setDefaultSource("mic"); }, QStringLiteral("TestMicrophone"),
+      {[&] { return pulse.setDefault("mic"); }, QStringLiteral("TestMicrophone"),
        "back to the first"},
-      {[&] { return pulse.unloadModule(first) && pulse.unloadModule(second); }, std::nullopt,
-       "every microphone gone: the server falls back to the monitor"},
+      {[&] {
+         return pulse.server.pactl({"unload-module", "module-pipe-source"});
+       },
+       std::nullopt, "every microphone gone: the server falls back to the monitor"},
   };
   for (const Step& step : steps) {
     if (step.change) {
@@ -66,19 +78,16 @@ TEST(DefaultMicrophone, NoSoundServerIsNoMicrophoneAndAskingAgainDoesNoHarm) {
 
 TEST(VoiceSettingsView, TheMicrophoneRowNamesTheDefaultSourceAndFollowsIt) {
   qputenv("LANGUAGE", "en");
-  testing::PrivatePulseAudio pulse;
-  ASSERT_TRUE(pulse.running());
-  ASSERT_GE(pulse.addPipeSource("mic", "TestMicrophone"), 0);
-  ASSERT_TRUE(pulse.setDefaultSource("mic"));
+  NamedMicrophones pulse;
+  ASSERT_TRUE(pulse.ready()) << pulse.server.log();
   testing::VoicePage page;
-  auto view = page.make(pulse.server());
+  auto view = page.make(pulse.address());
   EXPECT_TRUE(waitFor([&] { return view->microphoneValue()->text() == "TestMicrophone"; }))
       << view->microphoneValue()->text().toStdString();
-  ASSERT_GE(pulse.addPipeSource("usb", "UsbHeadset"), 0);
-  ASSERT_TRUE(pulse.setDefaultSource("usb"));
+  ASSERT_TRUE(pulse.add("usb", "UsbHeadset") && pulse.setDefault("usb"));
   EXPECT_TRUE(waitFor([&] { return view->microphoneValue()->text() == "UsbHeadset"; }))
       << view->microphoneValue()->text().toStdString();
-  ASSERT_TRUE(pulse.setDefaultSource("speakers.monitor"));
+  ASSERT_TRUE(pulse.setDefault("speakers.monitor"));
   EXPECT_TRUE(waitFor([&] { return view->microphoneValue()->text() == "Unavailable"; }))
       << view->microphoneValue()->text().toStdString();
 }

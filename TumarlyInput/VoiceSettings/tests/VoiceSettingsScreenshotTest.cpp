@@ -4,19 +4,22 @@
 #include <QVBoxLayout>
 
 #include "Appearance/TumarlyDesktopPalette.h"
-#include "PrivatePulseAudio.h"
 #include "SettingsWindow/WindowPalette.h"
 #include "SettingsWindowTesting/ScreenshotCheck.h"
+#include "SoundServer.h"
 #include "VoiceFixture.h"
 
 namespace tumarly {
 namespace {
 
 TEST(VoiceSettingsScreenshots, ThePageInEveryLanguageLightAndDark) {
-  testing::PrivatePulseAudio pulse;
-  ASSERT_TRUE(pulse.running());
-  ASSERT_GE(pulse.addPipeSource("mic", "TestMicrophone"), 0);
-  ASSERT_TRUE(pulse.setDefaultSource("mic"));
+  testing::SoundServer pulse(testing::SoundServer::Microphone{48000, 1});
+  ASSERT_TRUE(pulse.ready()) << pulse.log();
+  ASSERT_TRUE(
+      pulse.pactl({"load-module", "module-pipe-source", "source_name=mic",
+                   "file=" + (pulse.folder() / "mic").string(), "format=float32le", "rate=48000",
+                   "channels=1", "source_properties=device.description=TestMicrophone"}));
+  ASSERT_TRUE(pulse.pactl({"set-default-source", "mic"}));
   struct Language {
     const char* locale;
     const char* name;
@@ -40,7 +43,7 @@ TEST(VoiceSettingsScreenshots, ThePageInEveryLanguageLightAndDark) {
         host.setFixedWidth(706);
         auto* layout = new QVBoxLayout(&host);
         layout->setContentsMargins(22, 22, 22, 22);
-        auto view = page.make(pulse.server());
+        auto view = page.make(QString::fromStdString(pulse.address()));
         layout->addWidget(view.get());
         host.show();
         ASSERT_TRUE(
