@@ -27,6 +27,10 @@ std::uint32_t BuildFromText(const std::optional<std::string>& text) {
   return value;
 }
 
+double Seconds(platform::DefaultsDate date) {
+  return std::chrono::duration<double>(date.time_since_epoch()).count();
+}
+
 QByteArray Latin1(std::string_view text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -124,8 +128,9 @@ void DesktopOnline::check(bool manual) {
   if (!manual) {
     if (defaults_ == nullptr) return;
     if (const auto attempt = defaults_->date(kUpdateAttemptKey)) {
-      const auto since = started - *attempt;
-      if (since >= std::chrono::seconds(0) && since < kCheckInterval) return;
+      // In seconds of a double: a stored date at the clock's very end cannot overflow.
+      const double since = Seconds(started) - Seconds(*attempt);
+      if (since >= 0 && since < std::chrono::duration<double>(kCheckInterval).count()) return;
     }
   }
   // 4.
@@ -197,9 +202,10 @@ void DesktopOnline::startUpload(std::uint64_t task, const ProductMetrics::Batch&
   request.url = options_.service.resolved(
       QUrl(QString::fromLatin1(kMetricsName.data(), static_cast<qsizetype>(kMetricsName.size()))));
   request.headers.append(qMakePair(QByteArray("User-Agent"), QByteArray(Latin1(kUserAgent))));
-  request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-  request.headers.append(
-      qMakePair(QByteArray("Idempotency-Key"), QByteArray(QByteArray::fromStdString(batch.id))));
+  request.headers.append(qMakePair(QByteArray(DesktopNoRedirect::kContentTypeHeader),
+                                   QByteArray(DesktopNoRedirect::kJsonContentType)));
+  request.headers.append(qMakePair(QByteArray(DesktopNoRedirect::kIdempotencyKeyHeader),
+                                   QByteArray(QByteArray::fromStdString(batch.id))));
   request.body = QByteArray::fromStdString(batch.report);
   request.silenceLimit = kUploadSilenceLimit;
   request.wholeLimit = options_.wholeTransferLimit;

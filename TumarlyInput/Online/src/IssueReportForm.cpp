@@ -164,9 +164,10 @@ void IssueReportForm::send() {
   DesktopNoRedirect::Request request;
   request.method = "POST";
   request.url = endpoint(options_.service);
-  request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-  request.headers.append(
-      qMakePair(QByteArray("Idempotency-Key"), QByteArray(QByteArray::fromStdString(delivery.id))));
+  request.headers.append(qMakePair(QByteArray(DesktopNoRedirect::kContentTypeHeader),
+                                   QByteArray(DesktopNoRedirect::kJsonContentType)));
+  request.headers.append(qMakePair(QByteArray(DesktopNoRedirect::kIdempotencyKeyHeader),
+                                   QByteArray(QByteArray::fromStdString(delivery.id))));
   request.body = QByteArray::fromStdString(body);
   request.silenceLimit = kSilenceLimit;
   request.wholeLimit = options_.wholeTransferLimit;

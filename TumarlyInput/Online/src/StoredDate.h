@@ -12,9 +12,9 @@ namespace tumarly::online {
 
 // 2001-01-01 00:00:00 UTC in seconds since 1970.
 inline constexpr double kReferenceDateOffset = 978'307'200.0;
-// Dates further than this from the reference date do not read (they cannot be real, and a
-// larger number would not fit the clock).
-inline constexpr double kStoredDateMaxSeconds = 1e11;
+// Dates further than this from the reference date (about 126 years) do not read: they cannot
+// be real, and the clock's nanoseconds hold only about 292 years either side of 1970.
+inline constexpr double kStoredDateMaxSeconds = 4e9;
 
 inline double DateToJson(platform::DefaultsDate date) {
   const auto since1970 = std::chrono::duration<double>(date.time_since_epoch()).count();

@@ -154,7 +154,9 @@ TEST_F(ProductMetricsTest, AMalformedRecordIsRefusedAndKeptAside) {
       {"{\"active\":\"" + block + "\",\"sharing\":true,\"nextAttempt\":\"soon\"}",
        "a next attempt that is not a number"},
       {"{\"active\":\"" + block + "\",\"sharing\":true,\"nextAttempt\":1e300}",
-       "a date the clock cannot hold"},
+       "a date no number can hold"},
+      {"{\"active\":\"" + block + "\",\"sharing\":true,\"nextAttempt\":78700000055}",
+       "a date past the clock's range"},
       {"[1,2,3]" + std::string(200, ' '), "not an object"},
   };
   for (const Row& row : rows) {

@@ -59,6 +59,11 @@ class DesktopNoRedirect final : public QObject {
     bool statusOnly = false;
   };
 
+  // The headers every POST of the online services carries.
+  static constexpr const char* kContentTypeHeader = "Content-Type";
+  static constexpr const char* kJsonContentType = "application/json";
+  static constexpr const char* kIdempotencyKeyHeader = "Idempotency-Key";
+
   using Completion = std::function<void(const Answer&)>;
   using ExchangeId = std::uint64_t;
 
