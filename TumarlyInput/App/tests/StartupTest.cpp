@@ -80,11 +80,7 @@ TEST_F(StartupTest, ExitStatusesAndMessages) {
       {{numberName}, 1, kServerFailure, "the connection name is a number"},
       {{noIdentifier}, 1, kServerFailure, "the bundle has no identifier"},
       {{badName}, 1, kServerFailure, "the connection name is not a bus name"},
-      {{TUMARLY_PREVIEW_PROGRAM, "--feedback"},
-       0,
-       "",
-       "the preview shows only its settings window, which has nothing to show yet"},
-      {{TUMARLY_PREVIEW_PROGRAM, "--preview"}, 0, "", "the preview starts as usual"},
+      // The preview's start with "--preview" and "--feedback": SettingsWindowThroughIBusTest.
   };
   for (const auto& row : rows) {
     const auto run = runProgram(row.argv, environment);

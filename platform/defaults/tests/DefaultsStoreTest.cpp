@@ -343,3 +343,32 @@ TEST(DefaultsEncoding, RefusesHugeCountsAndDeepNesting) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(DefaultsStoreBatch, EveryChangeOfABatchLandsTogether) {
+  testing::TempFolder folder;
+  const auto file = folder.path() / "batch.sqlite3";
+  DefaultsStore writer(file);
+  DefaultsStore reader(file);
+  ASSERT_EQ(writer.setString("gone", "x"), DefaultsStatus::ok);
+  ASSERT_EQ(writer.setString("kept", "y"), DefaultsStatus::ok);
+  const std::vector<DefaultsChange> batch = {
+      {"a", DefaultsValue(1)}, {"b", DefaultsValue("two")}, {"gone", std::nullopt}};
+  ASSERT_EQ(writer.apply(batch), DefaultsStatus::ok);
+  for (DefaultsStore* store : {&writer, &reader}) {
+    EXPECT_EQ(store->integer("a"), 1);
+    EXPECT_EQ(store->string("b"), "two");
+    EXPECT_FALSE(store->snapshot().contains("gone"));
+    EXPECT_EQ(store->string("kept"), "y") << "keys outside the batch stay";
+  }
+  EXPECT_EQ(writer.apply({}), DefaultsStatus::ok) << "nothing to write";
+
+  DefaultsStore memory = DefaultsStore::inMemory();
+  ASSERT_EQ(memory.apply(batch), DefaultsStatus::ok);
+  EXPECT_EQ(memory.string("b"), "two");
+}
+
+}  // namespace
+}  // namespace platform
