@@ -80,8 +80,8 @@ std::vector<float> speechLike(double seconds) {
   return samples;
 }
 
-// Fills a 360-second recording twelve times faster than real time, then stops it and hands it
-// to a worker that notes when its input ended.
+// Fills a 360-second recording twelve times faster than real time, records one more second in
+// real time, then stops it and hands it to a worker that notes when its input ended.
 void BM_StopSixMinutes(benchmark::State& state) {
   signal(SIGPIPE, SIG_IGN);
   for (auto _ : state) {
@@ -110,6 +110,9 @@ void BM_StopSixMinutes(benchmark::State& state) {
         previous = std::move(next);
       }
       previous.wait();
+      // The last second in real time, so the server holds what a microphone leaves it.
+      server.setSpeed(1);
+      server.play(second).wait();
       held = residentMegabytes() - before;
       tumarly::DictationJob job;
       const double stop = monotonicSeconds();

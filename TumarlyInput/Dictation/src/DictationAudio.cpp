@@ -14,6 +14,7 @@
 
 #include "Dictation/DictationError.h"
 #include "DictationLog.h"
+#include "WipeSamples.h"
 
 namespace tumarly {
 
@@ -31,12 +32,6 @@ constexpr pa_usec_t kStopCatchUpMargin = 100 * PA_USEC_PER_MSEC;
 constexpr std::size_t kConverterBlock = 4'096;
 
 [[noreturn]] void unavailable() { throw DictationFailure(DictationError::microphoneUnavailable); }
-
-void wipe(std::vector<float>& samples) {
-  if (samples.capacity() > 0) ::explicit_bzero(samples.data(), samples.capacity() * sizeof(float));
-  samples.clear();
-  samples.shrink_to_fit();
-}
 
 }  // namespace
 
@@ -267,7 +262,7 @@ void DictationAudio::Capture::take(const float* samples, std::size_t count) {
     }
     convert(clean, length, false);
   }
-  ::explicit_bzero(clean, sizeof clean);
+  secure_wipe::WipeBytes(clean, sizeof clean);
   frames += static_cast<std::int64_t>(kept);
   std::lock_guard guard(lock);
   level = static_cast<float>(std::sqrt(squares / static_cast<double>(kept)));
@@ -360,8 +355,8 @@ void DictationAudio::Capture::close() {
     src_delete(converter);
     converter = nullptr;
   }
-  wipe(output);
-  wipe(block);
+  wipeSamples(output);
+  wipeSamples(block);
 }
 
 DictationAudio::DictationAudio() : capture_(std::make_unique<Capture>()) {
@@ -398,7 +393,7 @@ DictationAudio::Audio DictationAudio::stop() {
   const float peak = std::exchange(capture.peak, 0.0f);
   pa_threaded_mainloop_unlock(capture.loop);
   if (frames == 0 && ended()) {
-    wipe(samples);
+    wipeSamples(samples);
     unavailable();
   }
   return Audio(std::move(samples), capture.rate, frames, peak);

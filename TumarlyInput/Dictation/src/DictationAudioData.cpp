@@ -6,18 +6,9 @@
 
 #include "Dictation/DictationAudio.h"
 #include "Dictation/DictationError.h"
+#include "WipeSamples.h"
 
 namespace tumarly {
-
-namespace {
-
-void wipe(std::vector<float>& samples) {
-  if (samples.capacity() > 0) ::explicit_bzero(samples.data(), samples.capacity() * sizeof(float));
-  samples.clear();
-  samples.shrink_to_fit();
-}
-
-}  // namespace
 
 DictationAudio::Audio::Audio(std::vector<float> samples16k, double rate, std::int64_t frames,
                              float peak)
@@ -33,7 +24,7 @@ DictationAudio::Audio::Audio(Audio&& other) noexcept
 
 DictationAudio::Audio& DictationAudio::Audio::operator=(Audio&& other) noexcept {
   if (this != &other) {
-    wipe(samples_);
+    wipeSamples(samples_);
     samples_ = std::move(other.samples_);
     other.samples_.clear();
     rate_ = other.rate_;
@@ -43,17 +34,19 @@ DictationAudio::Audio& DictationAudio::Audio::operator=(Audio&& other) noexcept 
   return *this;
 }
 
-DictationAudio::Audio::~Audio() { wipe(samples_); }
+DictationAudio::Audio::~Audio() { wipeSamples(samples_); }
 
 const std::vector<float>& DictationAudio::Audio::mono16k() {
   if (frames_ == 0 || samples_.empty()) throw DictationFailure(DictationError::noSpeech);
   if (samples_.size() > kMaxOutputSamples) {
-    ::explicit_bzero(samples_.data() + kMaxOutputSamples,
-                     (samples_.size() - kMaxOutputSamples) * sizeof(float));
+    secure_wipe::WipeBytes(samples_.data() + kMaxOutputSamples,
+                           (samples_.size() - kMaxOutputSamples) * sizeof(float));
     samples_.resize(kMaxOutputSamples);
   }
+  // Written without branches so that the compiler vectorises it: x - x is 0 only for finite x.
   for (float& sample : samples_) {
-    sample = std::isfinite(sample) ? std::clamp(sample, -1.0f, 1.0f) : 0.0f;
+    const float clamped = std::fmin(std::fmax(sample, -1.0f), 1.0f);
+    sample = sample - sample == 0.0f ? clamped : 0.0f;
   }
   return samples_;
 }

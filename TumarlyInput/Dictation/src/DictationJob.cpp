@@ -22,6 +22,10 @@ namespace tumarly {
 
 namespace {
 
+// The worker's input pipe: six minutes of samples are 23 MB, and every refill of a pipe costs
+// both processes a wake-up, so it is made as large as the system lets anyone make it.
+constexpr int kInputPipeBytes = 1 << 20;
+
 [[noreturn]] void throwErrno(int error, const char* what) {
   throw std::system_error(error, std::generic_category(), what);
 }
@@ -128,6 +132,8 @@ DictationPipes DictationJob::launch(const DictationCommand& command) {
     closeQuietly(in[1]);
     throwErrno(error, "pipe2");
   }
+  // A smaller pipe only makes the hand-off slower.
+  ::fcntl(in[1], F_SETPIPE_SZ, kInputPipeBytes);
   const auto closeAll = [&] {
     for (int* fd : {&in[0], &in[1], &out[0], &out[1]}) closeQuietly(*fd);
   };

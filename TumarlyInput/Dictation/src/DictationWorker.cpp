@@ -16,6 +16,7 @@
 
 #include "Dictation/DictationError.h"
 #include "DictationLog.h"
+#include "tumarly_support/Wipe.h"
 
 namespace tumarly {
 
@@ -138,7 +139,7 @@ Exchange exchange(DictationPipes& pipes, const std::vector<float>& samples, Dict
       }
     }
   }
-  ::explicit_bzero(buffer, sizeof buffer);
+  secure_wipe::WipeBytes(buffer, sizeof buffer);
   return result;
 }
 
@@ -154,12 +155,6 @@ class ClearOnExit {
   DictationJob& job_;
 };
 
-void wipe(std::string& text) {
-  ::explicit_bzero(text.data(), text.capacity());
-  text.clear();
-  text.shrink_to_fit();
-}
-
 }  // namespace
 
 std::string DictationWorker::recognize(DictationAudio::Audio audio,
@@ -172,13 +167,18 @@ std::string DictationWorker::recognize(DictationAudio::Audio audio,
                 static_cast<long>(audio.frames()), audio.rate(), static_cast<double>(audio.peak()));
   dictationLog().info(line);
 
-  const std::vector<float>& samples = audio.mono16k();
+  // An empty recording starts no process.
+  if (audio.frames() == 0 || audio.samples().empty()) {
+    throw DictationFailure(DictationError::noSpeech);
+  }
 
   ignoreBrokenPipes();
   DictationCommand command{worker, {models}};
   if (punctuation) command.arguments.push_back(punctuation->string());
   DictationPipes pipes = job.launch(command);
   ClearOnExit clear(job);
+  // Converted while the worker starts.
+  const std::vector<float>& samples = audio.mono16k();
 
   Exchange result = exchange(pipes, samples, job);
   const DictationTermination ended = job.wait();
@@ -188,7 +188,7 @@ std::string DictationWorker::recognize(DictationAudio::Audio audio,
 
   struct WipeOutput {
     std::string& text;
-    ~WipeOutput() { wipe(text); }
+    ~WipeOutput() { secure_wipe::Wipe(text); }
   } wipeOutput{result.output};
 
   if (result.writeFailed || result.overflowed || ended.signalled) {

@@ -155,9 +155,13 @@ class SoundServer {
   void startFeeding(double speed = 1.0) {
     if (!microphone_ || feeder_.joinable()) return;
     feeding_ = true;
-    const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+    setSpeed(speed);
+    feeder_ = std::thread([this] { feed(); });
+  }
+
+  void setSpeed(double speed) {
+    pace_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double, std::milli>(10.0 / speed));
-    feeder_ = std::thread([this, step] { feed(step); });
   }
 
   // Queues interleaved samples for the microphone; the future is ready once all of them went
@@ -180,7 +184,7 @@ class SoundServer {
     std::promise<void> done;
   };
 
-  void feed(std::chrono::steady_clock::duration pace) {
+  void feed() {
     const int fd = ::open(fifo().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
     // 10 ms steps, paced by the clock, as a microphone delivers.
@@ -220,7 +224,7 @@ class SoundServer {
         }
       }
       if (finished) finished->set_value();
-      next += pace;
+      next += pace_.load();
       std::this_thread::sleep_until(next);
     }
     ::close(fd);
@@ -232,6 +236,7 @@ class SoundServer {
   bool ready_ = false;
   std::thread feeder_;
   std::atomic<bool> feeding_{false};
+  std::atomic<std::chrono::steady_clock::duration> pace_{std::chrono::milliseconds(10)};
   std::mutex lock_;
   std::deque<Clip> queue_;
 };

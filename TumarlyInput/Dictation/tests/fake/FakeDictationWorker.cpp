@@ -104,6 +104,20 @@ int main(int argc, char** argv) {
     while (true) pause();
   }
 
+  if (mode == "stamp") {
+    // Reads and drops the input as fast as it can, then tells when it ended on the clock
+    // every process shares.
+    static char sink[1 << 20];
+    ssize_t got = 0;
+    while ((got = read(STDIN_FILENO, sink, sizeof sink)) != 0) {
+      if (got < 0 && errno != EINTR) return 1;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    writeAll(std::to_string(static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec));
+    return 0;
+  }
+
   const std::vector<float> samples = readAll();
   if (startsWith(mode, "exit:", &value)) return std::atoi(value.c_str());
   if (startsWith(mode, "text:", &value)) {
@@ -139,13 +153,6 @@ int main(int argc, char** argv) {
       text += number;
     }
     writeAll(text);
-    return 0;
-  }
-  if (mode == "stamp") {
-    // When the input ended, on the clock every process shares.
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    writeAll(std::to_string(static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec));
     return 0;
   }
   if (mode == "count") {
