@@ -21,6 +21,7 @@
 #include "Controller/CandidatePanelView.h"
 #include "ControllerSession.h"
 #include "DictationControl/DesktopDictationBackend.h"
+#include "Feedback/ReportIssueWindow.h"
 #include "InputMenuActions.h"
 #include "InputMethodRuntime.h"
 #include "Online/ProductMetrics.h"
@@ -209,6 +210,7 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   platform::DefaultsStore& defaults = *platform::DefaultsStore::standard();
   InputMenuActions menu(defaults);
   menu.showSettings = [] { SettingsWindow::shared().show(false); };
+  menu.showReport = [] { ReportIssueWindow::shared().show(); };
 
   // Once per user session.
   SingleInstance::Outcome outcome = SingleInstance::Outcome::noBus;
