@@ -18,18 +18,12 @@
 #include "Online/ProductMetrics.h"
 #include "SettingsWindow/Alert.h"
 #include "SettingsWindow/FileChooser.h"
+#include "SettingsWindow/PlainButton.h"
 #include "SettingsWindow/SettingsModel.h"
 #include "SettingsWindow/TextStyle.h"
 
 namespace tumarly {
 namespace {
-
-QPushButton* plainButton(const QString& text, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
 
 QLabel* note(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);

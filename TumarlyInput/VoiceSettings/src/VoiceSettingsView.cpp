@@ -17,19 +17,13 @@
 #include "Settings/Preferences.h"
 #include "SettingsWindow/Alert.h"
 #include "SettingsWindow/FileChooser.h"
+#include "SettingsWindow/PlainButton.h"
 #include "SettingsWindow/SettingsModel.h"
 #include "SettingsWindow/TextStyle.h"
 #include "VoiceSettings/DefaultMicrophone.h"
 
 namespace tumarly {
 namespace {
-
-QPushButton* plainButton(const QString& text, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
 
 QLabel* calloutNote(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
