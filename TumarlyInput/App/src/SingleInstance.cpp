@@ -3,6 +3,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/ibus/GuardedCallback.h"
+
 namespace tumarly {
 namespace {
 
@@ -75,32 +77,42 @@ struct SingleInstance::State {
   static void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                      const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
                      gpointer data) {
-    auto* self = static_cast<State*>(data);
-    if (g_strcmp0(method, kMethod) != 0) {
-      g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
-                                            "unknown method");
-      return;
-    }
-    // The program's own options only, a few of them, each one looked at in place.
-    GVariant* list = g_variant_get_child_value(parameters, 0);
-    const gsize count = g_variant_n_children(list);
-    std::vector<std::string> arguments;
-    for (gsize i = 0; i < count && count <= kArgumentsMax; ++i) {
-      gsize length = 0;
-      GVariant* item = g_variant_get_child_value(list, i);
-      const gchar* text = g_variant_get_string(item, &length);
-      if (length <= kArgumentBytesMax && self->options.count(text) != 0)
-        arguments.emplace_back(text);
-      g_variant_unref(item);
-    }
-    g_variant_unref(list);
-    if (count > kArgumentsMax || arguments.size() != count) {
-      g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
-                                            "only the program's own options are taken");
-      return;
-    }
-    g_dbus_method_invocation_return_value(invocation, nullptr);
-    if (self->handler) self->handler(arguments);
+    // Every call is answered, even one whose handling failed: the caller waits for it.
+    bool answered = false;
+    platform::guardedCallback("HandleArguments", [&] {
+      auto* self = static_cast<State*>(data);
+      if (g_strcmp0(method, kMethod) != 0) {
+        answered = true;
+        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
+                                              "unknown method");
+        return;
+      }
+      // The program's own options only, a few of them, each one looked at in place.
+      GVariant* list = g_variant_get_child_value(parameters, 0);
+      const gsize count = g_variant_n_children(list);
+      std::vector<std::string> arguments;
+      for (gsize i = 0; i < count && count <= kArgumentsMax; ++i) {
+        gsize length = 0;
+        GVariant* item = g_variant_get_child_value(list, i);
+        const gchar* text = g_variant_get_string(item, &length);
+        if (length <= kArgumentBytesMax && self->options.count(text) != 0)
+          arguments.emplace_back(text);
+        g_variant_unref(item);
+      }
+      g_variant_unref(list);
+      if (count > kArgumentsMax || arguments.size() != count) {
+        answered = true;
+        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                              "only the program's own options are taken");
+        return;
+      }
+      answered = true;
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+      if (self->handler) self->handler(arguments);
+    });
+    if (!answered)
+      g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_FAILED,
+                                            "the arguments could not be handled");
   }
 };
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/ibus/GuardedCallback.h"
 #include "platform/ibus/IBusInputClient.h"
 #include "platform/ibus/KeyTable.h"
 #include "tumarly.h"
@@ -236,154 +237,188 @@ struct InputMethodServer::State {
 
   static gboolean onKey(IBusEngine* engine, guint keyval, guint keycode, guint state,
                         gpointer data) {
-    auto* self = static_cast<State*>(data);
-    Session& s = self->session(self->focused);
-    if (state & IBUS_RELEASE_MASK) {
-      s.keysDown.erase(keycode);
-      if (s.keysForwarded.erase(keycode) == 0) return FALSE;
+    return guardedCallback("process-key-event", FALSE, [&]() -> gboolean {
+      auto* self = static_cast<State*>(data);
+      Session& s = self->session(self->focused);
+      if (state & IBUS_RELEASE_MASK) {
+        s.keysDown.erase(keycode);
+        if (s.keysForwarded.erase(keycode) == 0) return FALSE;
+        ibus_engine_forward_key_event(engine, keyval, keycode, state);
+        return TRUE;
+      }
+      // Presses of a modifier alone are not key-down events: Alt+F8 must not act on the Alt.
+      if (keytable::isModifierKey(keyval, keycode)) return FALSE;
+      // IBus has no repeat flag: a press of a key that is already down is the keyboard's repeat.
+      const bool repeat = !s.keysDown.insert(keycode).second;
+      const std::uint64_t commitsBefore = s.client.commitCount();
+      if (s.handler->handle(keytable::keyEvent(keyval, keycode, state, repeat))) return TRUE;
+      // A passed key goes straight back to the client while commits and forwarded keys travel
+      // as the engine's signals, and X clients (through ibus-x11) take them in the order they
+      // arrive: "qazaq." would give ".қазақ", a Return would run a command without its last
+      // word. A key that committed text, and every passed key of an X client, is sent back
+      // through the engine instead, behind what came before it.
+      if (s.client.commitCount() == commitsBefore && s.client.bundleIdentifier() != kXimClient)
+        return FALSE;
       ibus_engine_forward_key_event(engine, keyval, keycode, state);
+      s.keysForwarded.insert(keycode);
       return TRUE;
-    }
-    // Presses of a modifier alone are not key-down events: Alt+F8 must not act on the Alt.
-    if (keytable::isModifierKey(keyval, keycode)) return FALSE;
-    // IBus has no repeat flag: a press of a key that is already down is the keyboard's repeat.
-    const bool repeat = !s.keysDown.insert(keycode).second;
-    const std::uint64_t commitsBefore = s.client.commitCount();
-    if (s.handler->handle(keytable::keyEvent(keyval, keycode, state, repeat))) return TRUE;
-    // A passed key goes straight back to the client while commits and forwarded keys travel
-    // as the engine's signals, and X clients (through ibus-x11) take them in the order they
-    // arrive: "qazaq." would give ".қазақ", a Return would run a command without its last
-    // word. A key that committed text, and every passed key of an X client, is sent back
-    // through the engine instead, behind what came before it.
-    if (s.client.commitCount() == commitsBefore && s.client.bundleIdentifier() != kXimClient)
-      return FALSE;
-    ibus_engine_forward_key_event(engine, keyval, keycode, state);
-    s.keysForwarded.insert(keycode);
-    return TRUE;
+    });
   }
   static void onFocusInId(IBusEngine*, const gchar* path, const gchar* client, gpointer data) {
-    std::optional<std::string> name;
-    if (client && *client) name = client;
-    static_cast<State*>(data)->focusIn(path ? path : "", std::move(name));
+    guardedCallback("focus-in-id", [&] {
+      std::optional<std::string> name;
+      if (client && *client) name = client;
+      static_cast<State*>(data)->focusIn(path ? path : "", std::move(name));
+    });
   }
   static void onFocusIn(IBusEngine*, gpointer data) {
-    // Only the first engine object may get a focus without an id: an unknown client.
-    static_cast<State*>(data)->focusIn("", std::nullopt);
+    guardedCallback("focus-in", [&] {
+      // Only the first engine object may get a focus without an id: an unknown client.
+      static_cast<State*>(data)->focusIn("", std::nullopt);
+    });
   }
   static void onFocusOutId(IBusEngine*, const gchar* path, gpointer data) {
-    static_cast<State*>(data)->focusOut(path ? path : "");
+    guardedCallback("focus-out-id", [&] { static_cast<State*>(data)->focusOut(path ? path : ""); });
   }
   static void onFocusOut(IBusEngine*, gpointer data) {
-    auto* self = static_cast<State*>(data);
-    self->focusOut(self->focused);
+    guardedCallback("focus-out", [&] {
+      auto* self = static_cast<State*>(data);
+      self->focusOut(self->focused);
+    });
   }
   // Another engine takes over (or this one is switched again): as a focus-out, the daemon
   // commits the preedit itself and the session ends.
   static void onDisable(IBusEngine*, gpointer data) {
-    auto* self = static_cast<State*>(data);
-    self->focusOut(self->focused);
+    guardedCallback("disable", [&] {
+      auto* self = static_cast<State*>(data);
+      self->focusOut(self->focused);
+    });
   }
   static void onReset(IBusEngine*, gpointer data) {
-    Session* s = static_cast<State*>(data)->focusedSession();
-    if (!s) return;
-    // As on focus-out, the daemon has committed a commit-mode preedit before resetting us.
-    s->client.preeditDropped();
-    s->handler->commitComposition();
+    guardedCallback("reset", [&] {
+      Session* s = static_cast<State*>(data)->focusedSession();
+      if (!s) return;
+      // As on focus-out, the daemon has committed a commit-mode preedit before resetting us.
+      s->client.preeditDropped();
+      s->handler->commitComposition();
+    });
   }
   static void onCursorLocation(IBusEngine*, gint x, gint y, gint w, gint h, gpointer data) {
-    Session* s = static_cast<State*>(data)->focusedSession();
-    if (!s) return;
-    if (x == 0 && y == 0 && w == 0 && h == 0)
-      s->client.setCursorLocation(std::nullopt);
-    else
-      s->client.setCursorLocation(Rect{double(x), double(y), double(w), double(h)});
+    guardedCallback("set-cursor-location", [&] {
+      Session* s = static_cast<State*>(data)->focusedSession();
+      if (!s) return;
+      if (x == 0 && y == 0 && w == 0 && h == 0)
+        s->client.setCursorLocation(std::nullopt);
+      else
+        s->client.setCursorLocation(Rect{double(x), double(y), double(w), double(h)});
+    });
   }
   static void onSurroundingText(IBusEngine*, IBusText* text, guint cursor, guint anchor,
                                 gpointer data) {
-    Session* s = static_cast<State*>(data)->focusedSession();
-    if (s && text) s->client.setSurroundingText(toUtf16(ibus_text_get_text(text)), cursor, anchor);
+    guardedCallback("set-surrounding-text", [&] {
+      Session* s = static_cast<State*>(data)->focusedSession();
+      if (s && text)
+        s->client.setSurroundingText(toUtf16(ibus_text_get_text(text)), cursor, anchor);
+    });
   }
   static void onCapabilities(IBusEngine*, guint capabilities, gpointer data) {
-    Session* s = static_cast<State*>(data)->focusedSession();
-    if (s) s->client.setReportsText((capabilities & IBUS_CAP_SURROUNDING_TEXT) != 0);
+    guardedCallback("set-capabilities", [&] {
+      Session* s = static_cast<State*>(data)->focusedSession();
+      if (s) s->client.setReportsText((capabilities & IBUS_CAP_SURROUNDING_TEXT) != 0);
+    });
   }
   static void onContentType(IBusEngine*, guint purpose, guint hints, gpointer data) {
-    auto* self = static_cast<State*>(data);
-    self->contentPurpose = purpose;
-    self->contentHints = hints;
-    if (Session* s = self->focusedSession()) {
-      s->client.setSecureInput(isSecurePurpose(purpose));
-      s->client.setInputKind(purpose == IBUS_INPUT_PURPOSE_FREE_FORM,
-                             (hints & IBUS_INPUT_HINT_PRIVATE) != 0);
-    }
+    guardedCallback("set-content-type", [&] {
+      auto* self = static_cast<State*>(data);
+      self->contentPurpose = purpose;
+      self->contentHints = hints;
+      if (Session* s = self->focusedSession()) {
+        s->client.setSecureInput(isSecurePurpose(purpose));
+        s->client.setInputKind(purpose == IBUS_INPUT_PURPOSE_FREE_FORM,
+                               (hints & IBUS_INPUT_HINT_PRIVATE) != 0);
+      }
+    });
   }
   static void onCandidateClicked(IBusEngine*, guint index, guint, guint, gpointer data) {
-    if (Session* s = static_cast<State*>(data)->focusedSession())
-      s->handler->selectCandidate(index);
+    guardedCallback("candidate-clicked", [&] {
+      if (Session* s = static_cast<State*>(data)->focusedSession())
+        s->handler->selectCandidate(index);
+    });
   }
   static void onPropertyActivate(IBusEngine*, const gchar* name, guint state, gpointer data) {
-    auto* self = static_cast<State*>(data);
-    Session* s = self->focusedSession();
-    if (!s || !name) return;
-    const InputMenu menu = s->handler->menu();
-    auto item = std::find_if(menu.items.begin(), menu.items.end(),
-                             [&](const InputMenuItem& i) { return i.key == name; });
-    if (item == menu.items.end()) return;
-    // Panels also report the radio item that was switched off.
-    if (item->kind == InputMenuItem::Kind::radio && state != PROP_STATE_CHECKED) return;
-    s->handler->menuItemChosen(item->key);
-    self->showMenu(*s);
+    guardedCallback("property-activate", [&] {
+      auto* self = static_cast<State*>(data);
+      Session* s = self->focusedSession();
+      if (!s || !name) return;
+      const InputMenu menu = s->handler->menu();
+      auto item = std::find_if(menu.items.begin(), menu.items.end(),
+                               [&](const InputMenuItem& i) { return i.key == name; });
+      if (item == menu.items.end()) return;
+      // Panels also report the radio item that was switched off.
+      if (item->kind == InputMenuItem::Kind::radio && state != PROP_STATE_CHECKED) return;
+      s->handler->menuItemChosen(item->key);
+      self->showMenu(*s);
+    });
   }
   static void onEngineDestroyed(IBusEngine* engine, gpointer data) {
-    auto* self = static_cast<State*>(data);
-    g_signal_handlers_disconnect_by_data(engine, self);
-    if (self->engine != engine) return;
-    // Nothing more goes out through it; the session it served has ended.
-    self->engine = nullptr;
-    self->focusOut(self->focused);
+    guardedCallback("destroy", [&] {
+      auto* self = static_cast<State*>(data);
+      g_signal_handlers_disconnect_by_data(engine, self);
+      if (self->engine != engine) return;
+      // Nothing more goes out through it; the session it served has ended.
+      self->engine = nullptr;
+      self->focusOut(self->focused);
+    });
   }
 
   static IBusEngine* onCreateEngine(IBusFactory*, const gchar* name, gpointer data) {
-    auto* self = static_cast<State*>(data);
-    if (!name || self->options.component.engineName != name) return nullptr;
-    const std::string path = kEngineObjectPath + std::to_string(++self->enginesMade);
-    auto* engine = IBUS_ENGINE(g_object_new(
-        IBUS_TYPE_ENGINE, "engine-name", name, "object-path", path.c_str(), "connection",
-        ibus_bus_get_connection(self->bus), "has-focus-id", TRUE, nullptr));
-    if (self->engine) g_signal_handlers_disconnect_by_data(self->engine, self);
-    self->engine = engine;
-    // A new engine object is told the focused context's purpose afresh.
-    self->contentPurpose = IBUS_INPUT_PURPOSE_FREE_FORM;
-    self->contentHints = IBUS_INPUT_HINT_NONE;
-    g_signal_connect(engine, "process-key-event", G_CALLBACK(onKey), self);
-    g_signal_connect(engine, "focus-in-id", G_CALLBACK(onFocusInId), self);
-    g_signal_connect(engine, "focus-in", G_CALLBACK(onFocusIn), self);
-    g_signal_connect(engine, "focus-out-id", G_CALLBACK(onFocusOutId), self);
-    g_signal_connect(engine, "focus-out", G_CALLBACK(onFocusOut), self);
-    g_signal_connect(engine, "reset", G_CALLBACK(onReset), self);
-    g_signal_connect(engine, "disable", G_CALLBACK(onDisable), self);
-    g_signal_connect(engine, "set-cursor-location", G_CALLBACK(onCursorLocation), self);
-    g_signal_connect(engine, "set-surrounding-text", G_CALLBACK(onSurroundingText), self);
-    g_signal_connect(engine, "set-content-type", G_CALLBACK(onContentType), self);
-    g_signal_connect(engine, "set-capabilities", G_CALLBACK(onCapabilities), self);
-    g_signal_connect(engine, "candidate-clicked", G_CALLBACK(onCandidateClicked), self);
-    g_signal_connect(engine, "property-activate", G_CALLBACK(onPropertyActivate), self);
-    g_signal_connect(engine, "destroy", G_CALLBACK(onEngineDestroyed), self);
-    return engine;
+    return guardedCallback(
+        "create-engine", static_cast<IBusEngine*>(nullptr), [&]() -> IBusEngine* {
+          auto* self = static_cast<State*>(data);
+          if (!name || self->options.component.engineName != name) return nullptr;
+          const std::string path = kEngineObjectPath + std::to_string(++self->enginesMade);
+          auto* engine = IBUS_ENGINE(g_object_new(
+              IBUS_TYPE_ENGINE, "engine-name", name, "object-path", path.c_str(), "connection",
+              ibus_bus_get_connection(self->bus), "has-focus-id", TRUE, nullptr));
+          if (self->engine) g_signal_handlers_disconnect_by_data(self->engine, self);
+          self->engine = engine;
+          // A new engine object is told the focused context's purpose afresh.
+          self->contentPurpose = IBUS_INPUT_PURPOSE_FREE_FORM;
+          self->contentHints = IBUS_INPUT_HINT_NONE;
+          g_signal_connect(engine, "process-key-event", G_CALLBACK(onKey), self);
+          g_signal_connect(engine, "focus-in-id", G_CALLBACK(onFocusInId), self);
+          g_signal_connect(engine, "focus-in", G_CALLBACK(onFocusIn), self);
+          g_signal_connect(engine, "focus-out-id", G_CALLBACK(onFocusOutId), self);
+          g_signal_connect(engine, "focus-out", G_CALLBACK(onFocusOut), self);
+          g_signal_connect(engine, "reset", G_CALLBACK(onReset), self);
+          g_signal_connect(engine, "disable", G_CALLBACK(onDisable), self);
+          g_signal_connect(engine, "set-cursor-location", G_CALLBACK(onCursorLocation), self);
+          g_signal_connect(engine, "set-surrounding-text", G_CALLBACK(onSurroundingText), self);
+          g_signal_connect(engine, "set-content-type", G_CALLBACK(onContentType), self);
+          g_signal_connect(engine, "set-capabilities", G_CALLBACK(onCapabilities), self);
+          g_signal_connect(engine, "candidate-clicked", G_CALLBACK(onCandidateClicked), self);
+          g_signal_connect(engine, "property-activate", G_CALLBACK(onPropertyActivate), self);
+          g_signal_connect(engine, "destroy", G_CALLBACK(onEngineDestroyed), self);
+          return engine;
+        });
   }
 
   static void onDisconnected(IBusBus*, gpointer data) {
-    auto* self = static_cast<State*>(data);
-    self->engine = nullptr;
-    self->focusOut(self->focused);
-    // A component the daemon started is started again by it. One we registered ourselves is
-    // registered again when the daemon comes back: the bus reconnects by itself.
-    if (self->options.registerComponent) return;
-    if (auto callback = std::move(self->disconnected)) callback();
+    guardedCallback("disconnected", [&] {
+      auto* self = static_cast<State*>(data);
+      self->engine = nullptr;
+      self->focusOut(self->focused);
+      // A component the daemon started is started again by it. One we registered ourselves is
+      // registered again when the daemon comes back: the bus reconnects by itself.
+      if (self->options.registerComponent) return;
+      if (auto callback = std::move(self->disconnected)) callback();
+    });
   }
   static void onConnected(IBusBus*, gpointer data) {
-    auto* self = static_cast<State*>(data);
-    if (self->options.registerComponent) self->serve();
+    guardedCallback("connected", [&] {
+      auto* self = static_cast<State*>(data);
+      if (self->options.registerComponent) self->serve();
+    });
   }
 
   // Makes the engine factory on the bus's connection, registers the component when asked to,

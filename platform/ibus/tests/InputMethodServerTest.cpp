@@ -6,8 +6,10 @@
 #include <ibus.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "IBusTestClient.h"
+#include "JournalCapture.h"
 #include "PrivateIBusDaemon.h"
 #include "platform/ibus/IBusInputClient.h"
 
@@ -21,7 +23,8 @@ using testing::PrivateIBusDaemon;
 constexpr const char* kEngine = "tumarly-test";
 
 // Letters extend a code shown as marked text; Space commits it with a space; Escape forgets
-// it; "1" shows a lookup table of two candidates. Records what it is given.
+// it; "1" shows a lookup table of two candidates; "9" throws, as a fault in the controller
+// would. Records what it is given.
 struct RecordingHandler final : InputSessionHandler {
   explicit RecordingHandler(IBusInputClient& c) : client(c) {}
 
@@ -46,6 +49,7 @@ struct RecordingHandler final : InputSessionHandler {
       client.hideLookupTable();
       return true;
     }
+    if (c == u'9') throw std::runtime_error("the handler failed");
     if (c == u'1') {
       client.showLookupTable(code, {u"бір", u"екі"}, 1);
       return true;
@@ -181,6 +185,21 @@ TEST_F(InputMethodServerTest, ReleasesAndLoneModifiersPassAndRepeatsAreMarked) {
   EXPECT_EQ(h.events[before].keyCode, 11) << "b's position";
   c->release(IBUS_KEY_b, 48);
   c->press(IBUS_KEY_Escape, 1);
+}
+
+// An exception must not unwind into GLib: that would end the engine for every application.
+TEST_F(InputMethodServerTest, AKeyWhoseHandlingThrowsPassesAndTypingGoesOn) {
+  auto c = client("gtk3-im:test-editor");
+  ASSERT_TRUE(c);
+  platform::testing::clearJournal();
+  c->type("ab");
+  EXPECT_FALSE(c->key(IBUS_KEY_9, 10)) << "the key goes to the application";
+  const auto logged = platform::testing::journalMessagesWith("process-key-event");
+  ASSERT_EQ(logged.size(), 1u) << "journaled once";
+  EXPECT_NE(logged[0].find("the handler failed"), std::string::npos) << logged[0];
+  c->type("c ");
+  // The passed key landed before the composition the field still showed.
+  EXPECT_EQ(c->text(), "9abc ") << "the engine still serves the field";
 }
 
 TEST_F(InputMethodServerTest, PasswordAndPinFieldsAreSecureInput) {
