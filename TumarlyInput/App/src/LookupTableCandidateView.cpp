@@ -9,22 +9,25 @@ void LookupTableCandidateView::layout(const CandidateLayout& request) {
   codes_ = request.codes;
   onSelect_ = request.onSelect;
   selected_ = 0;
-  if (visible_) show();
+  // The caller shows the new list with orderFront(): it goes to the daemon once, there.
+  sent_ = false;
 }
 
 void LookupTableCandidateView::orderFront() {
   visible_ = true;
-  show();
+  if (!sent_) show();
 }
 
 void LookupTableCandidateView::markRows(std::size_t selected) {
+  if (selected != selected_) sent_ = false;
   selected_ = selected;
-  if (visible_) show();
+  if (visible_ && !sent_) show();
 }
 
 void LookupTableCandidateView::orderOut() {
   if (visible_) client_.hideLookupTable();
   visible_ = false;
+  sent_ = false;
   onSelect_ = nullptr;
 }
 
@@ -34,6 +37,9 @@ void LookupTableCandidateView::select(std::size_t index) {
   if (auto action = onSelect_) action(index);
 }
 
-void LookupTableCandidateView::show() { client_.showLookupTable(codes_, words_, selected_); }
+void LookupTableCandidateView::show() {
+  client_.showLookupTable(codes_, words_, selected_);
+  sent_ = true;
+}
 
 }  // namespace tumarly

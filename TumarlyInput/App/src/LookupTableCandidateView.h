@@ -40,6 +40,8 @@ class LookupTableCandidateView final : public CandidateView {
   std::u16string codes_;
   std::size_t selected_ = 0;
   bool visible_ = false;
+  // The daemon holds this list and mark: each signal costs every client and panel a redraw.
+  bool sent_ = false;
   std::function<void(std::size_t)> onSelect_;
 };
 

@@ -369,6 +369,44 @@ TEST_F(TypingThroughIBusOnWayland, CandidatesAreTheLookupTableAndADigitCommitsOn
   EXPECT_FALSE(c->preeditVisible());
 }
 
+TEST_F(TypingThroughIBusOnWayland, EachListReachesTheDesktopsPanelOnce) {
+  struct Row {
+    bool hiddenFirst;  // Escape hides the table of "qaza" before the key
+    const char* why;
+  };
+  const Row rows[] = {
+      {false, "a new list for a table on show"},
+      {true, "the first list after the table was hidden"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    auto c = client();
+    ASSERT_TRUE(c);
+    choose(*c, "script.1");
+    c->type("qaza");
+    c->run(kSettle);
+    ASSERT_TRUE(c->lookupTableVisible());
+    if (row.hiddenFirst) {
+      c->key(IBUS_KEY_Escape, 1);
+      ASSERT_FALSE(c->lookupTableVisible());
+    }
+    c->resetSignalCounts();
+    c->type("q");
+    c->run(kSettle);
+    ASSERT_TRUE(c->lookupTableVisible());
+    EXPECT_EQ(c->tableUpdates(), 1u);
+    EXPECT_EQ(c->auxiliaryUpdates(), 1u);
+    EXPECT_EQ(c->auxiliaryText(), "qazaq");
+    EXPECT_EQ(c->candidateCursor(), 0u);
+    c->resetSignalCounts();
+    EXPECT_TRUE(c->key(IBUS_KEY_Down, 108));
+    EXPECT_EQ(c->tableUpdates(), 1u) << "a moved highlight is sent once";
+    EXPECT_EQ(c->candidateCursor(), 1u);
+    c->key(IBUS_KEY_Escape, 1);
+    c->key(IBUS_KEY_Escape, 1);
+  }
+}
+
 TEST_F(TypingThroughIBusOnWayland, AClickOnTheDesktopsPanelCommitsThatCandidate) {
   auto c = client();
   ASSERT_TRUE(c);

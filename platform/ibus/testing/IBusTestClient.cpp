@@ -150,6 +150,7 @@ struct IBusTestClient::Impl {
       o.candidates_.push_back(textOf(ibus_lookup_table_get_candidate(table, i)));
     o.candidateCursor_ = ibus_lookup_table_get_cursor_pos(table);
     o.tableVisible_ = visible;
+    ++o.tableUpdates_;
   }
   static void onHideTable(IBusInputContext*, gpointer data) {
     static_cast<Impl*>(data)->owner->tableVisible_ = false;
@@ -158,6 +159,7 @@ struct IBusTestClient::Impl {
     static_cast<Impl*>(data)->owner->auxiliaryVisible_ = false;
   }
   static void onAuxiliary(IBusInputContext*, IBusText* text, gboolean visible, gpointer data) {
+    ++static_cast<Impl*>(data)->owner->auxiliaryUpdates_;
     static_cast<Impl*>(data)->owner->auxiliaryVisible_ = visible;
     static_cast<Impl*>(data)->owner->auxiliary_ = textOf(text);
   }

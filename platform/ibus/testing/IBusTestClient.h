@@ -59,6 +59,11 @@ class IBusTestClient {
   const std::vector<std::string>& candidates() const { return candidates_; }
   std::size_t candidateCursor() const { return candidateCursor_; }
   bool lookupTableVisible() const { return tableVisible_; }
+  // How many times the daemon sent the lookup table and the auxiliary text since the last
+  // resetSignalCounts() (each one is a redraw of the desktop's panel).
+  std::size_t tableUpdates() const { return tableUpdates_; }
+  std::size_t auxiliaryUpdates() const { return auxiliaryUpdates_; }
+  void resetSignalCounts() { tableUpdates_ = auxiliaryUpdates_ = 0; }
   const std::string& auxiliaryText() const { return auxiliary_; }
   bool auxiliaryVisible() const { return auxiliaryVisible_; }
   // The menu the engine registered: "key=title[*]" for every item, * when on.
@@ -82,6 +87,8 @@ class IBusTestClient {
   std::vector<std::string> candidates_;
   std::size_t candidateCursor_ = 0;
   bool tableVisible_ = false;
+  std::size_t tableUpdates_ = 0;
+  std::size_t auxiliaryUpdates_ = 0;
   std::string auxiliary_;
   bool auxiliaryVisible_ = false;
   std::vector<std::string> properties_;
