@@ -34,14 +34,11 @@ QRectF centredLine(QRectF rect, const QFont& font) {
   return rect.adjusted(0, inset, 0, -inset);
 }
 
-void drawLine(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
-              Qt::Alignment alignment, Qt::LayoutDirection direction) {
+void drawLine(QPainter& painter, CandidateTextCache& texts, const QRectF& rect, const QString& text,
+              const QFont& font, Qt::Alignment alignment, Qt::LayoutDirection direction) {
   painter.setFont(font);
-  const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
-  QTextOption option(alignment | Qt::AlignAbsolute | Qt::AlignTop);
-  option.setTextDirection(direction);
-  option.setWrapMode(QTextOption::NoWrap);
-  painter.drawText(rect, shown, option);
+  texts.line(text, font, painter.font(), rect.width(), alignment == Qt::AlignRight, direction)
+      .draw(painter, rect);
 }
 
 // What accessibility sees of a row: a button that can be pressed, with its selection.
@@ -90,15 +87,39 @@ CandidateButton::CandidateButton(QWidget* parent) : QAbstractButton(parent) {
 }
 
 void CandidateButton::setSelected(bool selected) {
-  const bool changed = selected != selected_;
+  if (selected == selected_) return;
   selected_ = selected;
-  update();
-  if (changed) {
-    QAccessible::State changes;
-    changes.selected = true;
-    QAccessibleStateChangeEvent event(this, changes);
-    QAccessible::updateAccessibility(&event);
+  if (!selectionCheckQueued_) {
+    selectionCheckQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          selectionCheckQueued_ = false;
+          if (selected_ != checkedSelected_) update();
+          checkedSelected_ = selected_;
+        },
+        Qt::QueuedConnection);
   }
+  QAccessible::State changes;
+  changes.selected = true;
+  QAccessibleStateChangeEvent event(this, changes);
+  QAccessible::updateAccessibility(&event);
+}
+
+void CandidateButton::showWord(int newRank, const QString& word, bool newRtl,
+                               const TumarlyDesktopPalette& newPalette, bool newHighContrast,
+                               const QFont& newWordFont) {
+  if (rank == newRank && text() == word && rtl == newRtl && palette == newPalette &&
+      highContrast == newHighContrast && wordFont == newWordFont) {
+    return;
+  }
+  rank = newRank;
+  setText(word);
+  rtl = newRtl;
+  palette = newPalette;
+  highContrast = newHighContrast;
+  wordFont = newWordFont;
+  update();
 }
 
 QColor CandidateButton::textColor() const {
@@ -142,12 +163,12 @@ void CandidateButton::paintEvent(QPaintEvent*) {
 
   // 3. Rank, always written left to right.
   painter.setPen(rankColor());
-  drawLine(painter, rankRect(), QString::number(rank), rankFont,
+  drawLine(painter, *texts, rankRect(), QString::number(rank), rankFont,
            rtl ? Qt::AlignRight : Qt::AlignLeft, Qt::LeftToRight);
 
   // 4. Word, in the script's direction.
   painter.setPen(textColor());
-  drawLine(painter, wordRect(), text(), wordFont, rtl ? Qt::AlignRight : Qt::AlignLeft,
+  drawLine(painter, *texts, wordRect(), text(), wordFont, rtl ? Qt::AlignRight : Qt::AlignLeft,
            rtl ? Qt::RightToLeft : Qt::LeftToRight);
 }
 

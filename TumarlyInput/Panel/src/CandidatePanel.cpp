@@ -72,9 +72,8 @@ void CandidatePanel::layout(const QStringList& words, const QString& code, bool 
   CandidatePanelMeasures measures;
   measures.hasLogo = !surface_->logo.isNull();
   measures.codeAdvance = QFontMetricsF(labelFont_).horizontalAdvance(code);
-  const QFontMetricsF wordMetrics(wordFont);
   for (const QString& word : words)
-    measures.wordAdvances.push_back(wordMetrics.horizontalAdvance(word));
+    measures.wordAdvances.push_back(texts_->advance(word, wordFont));
   measures.rtl = rtl;
   measures.anchor = anchor;
   measures.visible = visible;
@@ -83,13 +82,9 @@ void CandidatePanel::layout(const QStringList& words, const QString& code, bool 
   horizontal_ = geometry.horizontal;
 
   // 8. Frame and action.
-  setGeometry(geometry.frame);
+  if (this->geometry() != geometry.frame) setGeometry(geometry.frame);
   surface_->setGeometry(0, 0, geometry.frame.width(), geometry.frame.height());
-  if (translucentWindowsShow && !translucentWindowsShow()) {
-    setMask(roundedRegion(geometry.frame.size()));
-  } else {
-    clearMask();
-  }
+  applyMask(translucentWindowsShow && !translucentWindowsShow());
   onSelect_ = std::move(onSelect);
 
   // 9-10. Palette and colours.
@@ -97,51 +92,68 @@ void CandidatePanel::layout(const QStringList& words, const QString& code, bool 
   highContrast_ = increasesContrast();
   const TumarlyDesktopPalette& palette =
       dark ? TumarlyDesktopPalette::dark : TumarlyDesktopPalette::light;
-  applyColours(palette, highContrast_);
+  bool cardChanged = applyColours(palette, highContrast_);
 
   // 11. Header.
+  cardChanged = cardChanged || surface_->logoFrame != geometry.logo;
   surface_->logoFrame = geometry.logo;
-  codeLabel_->setGeometry(geometry.label);
-  codeLabel_->setText(
-      QFontMetricsF(labelFont_).elidedText(code, Qt::ElideRight, geometry.label.width()));
-  codeLabel_->setAccessibleName(code);
+  if (code != code_ || codeLabel_->geometry() != geometry.label) {
+    codeLabel_->setGeometry(geometry.label);
+    codeLabel_->setText(
+        QFontMetricsF(labelFont_).elidedText(code, Qt::ElideRight, geometry.label.width()));
+    codeLabel_->setAccessibleName(code);
+    code_ = code;
+  }
 
   // 12-13. Rows.
   matchButtons(int(words.size()));
   for (int i = 0; i < int(words.size()); ++i) {
     CandidateButton* button = buttons_[i];
     button->setGeometry(geometry.rows[i]);
-    button->rank = i + 1;
-    button->setText(words[i]);
-    button->rtl = rtl;
-    button->wordFont = wordFont;
-    button->palette = palette;
-    button->highContrast = highContrast_;
-    button->setAccessibleName(QStringLiteral("%1. %2").arg(i + 1).arg(words[i]));
-    button->update();
+    button->showWord(i + 1, words[i], rtl, palette, highContrast_, wordFont);
+    const QString name = QStringLiteral("%1. %2").arg(i + 1).arg(words[i]);
+    if (button->accessibleName() != name) button->setAccessibleName(name);
   }
 
   // 14. The first row until the controller marks its highlight.
   markSelected(0);
-  surface_->update();
+  if (cardChanged) surface_->update();
 }
 
-void CandidatePanel::applyColours(const TumarlyDesktopPalette& palette, bool highContrast) {
+void CandidatePanel::applyMask(bool masked) {
+  if (!masked) {
+    if (maskedSize_) clearMask();
+    maskedSize_.reset();
+  } else if (maskedSize_ != size()) {
+    setMask(roundedRegion(size()));
+    maskedSize_ = size();
+  }
+}
+
+bool CandidatePanel::applyColours(const TumarlyDesktopPalette& palette, bool highContrast) {
+  QColor border;
+  QColor background;
   QColor label;
   if (highContrast) {
-    surface_->border = systemColor(QPalette::WindowText);
-    surface_->background = systemColor(QPalette::Window);
+    border = systemColor(QPalette::WindowText);
+    background = systemColor(QPalette::Window);
     label = systemColor(QPalette::WindowText);
   } else {
     const bool dark = palette == TumarlyDesktopPalette::dark;
-    surface_->border = paletteColor(palette.line);
-    surface_->background = paletteColor(dark ? TumarlyDesktopPalette::dark.surface
-                                             : TumarlyDesktopPalette::light.page);
+    border = paletteColor(palette.line);
+    background = paletteColor(dark ? TumarlyDesktopPalette::dark.surface
+                                   : TumarlyDesktopPalette::light.page);
     label = paletteColor(palette.muted);
   }
-  QPalette labelPalette = codeLabel_->palette();
-  labelPalette.setColor(QPalette::WindowText, label);
-  codeLabel_->setPalette(labelPalette);
+  if (codeLabel_->palette().color(QPalette::WindowText) != label) {
+    QPalette labelPalette = codeLabel_->palette();
+    labelPalette.setColor(QPalette::WindowText, label);
+    codeLabel_->setPalette(labelPalette);
+  }
+  const bool changed = surface_->border != border || surface_->background != background;
+  surface_->border = border;
+  surface_->background = background;
+  return changed;
 }
 
 void CandidatePanel::matchButtons(int count) {
@@ -151,6 +163,7 @@ void CandidatePanel::matchButtons(int count) {
   }
   while (int(buttons_.size()) < count) {
     auto* button = new CandidateButton(surface_);
+    button->texts = texts_;
     const int index = int(buttons_.size());
     connect(button, &QAbstractButton::clicked, this, [this, index] { select(index); });
     button->show();
@@ -180,10 +193,12 @@ void CandidatePanel::dismiss() {
   // What the user typed stays out of hidden widgets; the rows themselves are kept for reuse.
   codeLabel_->clear();
   codeLabel_->setAccessibleName({});
+  code_.clear();
   for (CandidateButton* button : buttons_) {
     button->setText({});
     button->setAccessibleName({});
   }
+  texts_->clear();
 }
 
 std::optional<QRect> CandidatePanel::visibleFrameFor(const QRect& anchor) {

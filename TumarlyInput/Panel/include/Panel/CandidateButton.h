@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QFont>
+#include <memory>
 
 #include "Appearance/TumarlyDesktopPalette.h"
+#include "Panel/CandidateTextCache.h"
 
 namespace tumarly {
 
@@ -16,8 +18,14 @@ class CandidateButton : public QAbstractButton {
   explicit CandidateButton(QWidget* parent = nullptr);
 
   bool selected() const { return selected_; }
-  // Redraws and tells accessibility when the state changes.
+  // Tells accessibility when the state changes; redraws once control is back in the event loop,
+  // and only if the state then differs from the one it last saw there: a layout marks the first
+  // row just before the controller marks its own, which must not repaint the first row.
   void setSelected(bool selected);
+
+  // Sets what the row shows; redraws only when that changed.
+  void showWord(int rank, const QString& word, bool rtl, const TumarlyDesktopPalette& palette,
+                bool highContrast, const QFont& wordFont);
 
   int rank = 0;
   bool rtl = false;
@@ -25,6 +33,8 @@ class CandidateButton : public QAbstractButton {
   bool highContrast = false;
   QFont wordFont;
   QFont rankFont;
+  // Where the row's texts are laid out; a panel shares one among its rows.
+  std::shared_ptr<CandidateTextCache> texts = std::make_shared<CandidateTextCache>();
 
   // The colours the row is drawn in; exposed so tests can check the high-contrast path.
   QColor textColor() const;
@@ -40,6 +50,8 @@ class CandidateButton : public QAbstractButton {
 
  private:
   bool selected_ = false;
+  bool checkedSelected_ = false;  // the state when control last returned to the event loop
+  bool selectionCheckQueued_ = false;
 };
 
 }  // namespace tumarly

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Panel/CandidateButton.h"
 #include "Panel/CandidatePanelGeometry.h"
 #include "Panel/CandidateSurface.h"
+#include "Panel/CandidateTextCache.h"
 #include "platform/Compositing.h"
 
 class QLabel;
@@ -31,7 +33,8 @@ class CandidatePanel : public QWidget {
 
   // Sizes, places and colours the panel for the words, the typed code and the caret. The anchor
   // and the visible frame are in Qt's global coordinates (y grows downwards). The caller then
-  // shows the panel with `orderFront()`.
+  // shows the panel with `orderFront()`. Only what differs from the last layout is redrawn, and
+  // texts measured before are not measured again.
   void layout(const QStringList& words, const QString& code, bool rtl, const QRect& anchor,
               const QRect& visible, AppearanceMode mode, const QFont& wordFont, int rowHeight,
               std::function<void(int)> onSelect);
@@ -67,18 +70,25 @@ class CandidatePanel : public QWidget {
   const QLabel& codeLabel() const { return *codeLabel_; }
   const std::vector<CandidateButton*>& buttons() const { return buttons_; }
   bool highContrast() const { return highContrast_; }
+  const CandidateTextCache& texts() const { return *texts_; }
 
  private:
-  void applyColours(const TumarlyDesktopPalette& palette, bool highContrast);
+  // Whether the card's colours changed.
+  bool applyColours(const TumarlyDesktopPalette& palette, bool highContrast);
+  void applyMask(bool masked);
   void matchButtons(int count);
 
   CandidateSurface* surface_;
   QLabel* codeLabel_;
   std::vector<CandidateButton*> buttons_;
+  std::shared_ptr<CandidateTextCache> texts_ = std::make_shared<CandidateTextCache>();
   std::function<void(int)> onSelect_;
   bool horizontal_ = false;
   bool highContrast_ = false;
   QFont labelFont_;
+  QString code_;
+  // The window size the corner mask was cut for; nothing while no mask is set.
+  std::optional<QSize> maskedSize_;
 };
 
 }  // namespace tumarly
