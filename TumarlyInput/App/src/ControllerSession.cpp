@@ -1,10 +1,10 @@
 #include "ControllerSession.h"
 
 #include "AuxiliaryTextDictationStatus.h"
+#include "Controller/LookupTableCandidateView.h"
 #include "DictationControl/DictationControl.h"
 #include "DictationControl/DictationStatusPanel.h"
 #include "InputMethodRuntime.h"
-#include "LookupTableCandidateView.h"
 #include "platform/ibus/IBusInputClient.h"
 #include "platform/ibus/InputMethodServer.h"
 

@@ -112,8 +112,7 @@ void TumarlyInputController::State::presentCandidates(const SharedSuggestions& l
   // X input method clients report the caret as a point (ibus-x11 gives over-the-spot clients
   // a rectangle of height 0): it is the baseline of a line in the panel's font.
   if (caret && !(caret->height > 0)) {
-    const double line =
-        view->lineHeight(freshPreferences().candidateTypeface(preferences.script).id);
+    const double line = view->lineHeight(freshPreferences().candidateTypeface(preferences.script));
     caret->y -= line;
     caret->height = line;
   }
@@ -132,8 +131,8 @@ void TumarlyInputController::State::presentCandidates(const SharedSuggestions& l
   }
   request.codes = text_core::ScalarsToUtf16(composition->codes);
   request.rtl = preferences.script == Script::arabic;
-  request.typeface = fresh.candidateTypeface(preferences.script).id;
-  request.appearance = std::string(rawValue(fresh.appearance));
+  request.typeface = fresh.candidateTypeface(preferences.script);
+  request.appearance = fresh.appearance;
   // 7.
   bool placed = true;
   if (view->followsCaret()) {
@@ -163,6 +162,8 @@ void TumarlyInputController::State::presentCandidates(const SharedSuggestions& l
       }
     };
     view->layout(request);
+    // Marked before it is shown: a lookup table then goes to the desktop once, with its mark.
+    markRows();
     view->orderFront();
   } else {
     hidePanel();

@@ -30,8 +30,8 @@ TEST_F(CandidatesTest, CandidatesAppear40MillisecondsAfterTheKey) {
   EXPECT_FALSE(view->last.rtl);
   EXPECT_EQ(view->last.anchor, (platform::Rect{300, 400, 2, 20}));
   EXPECT_EQ(view->last.visible, (platform::Rect{0, 27, 1920, 1053}));
-  EXPECT_EQ(view->last.typeface, 0u);
-  EXPECT_EQ(view->last.appearance, "system");
+  EXPECT_EQ(view->last.typeface.id, 0u);
+  EXPECT_EQ(view->last.appearance, AppearanceMode::system);
 }
 
 TEST_F(CandidatesTest, TypingFastShowsOnlyTheLastList) {
@@ -61,14 +61,14 @@ TEST_F(CandidatesTest, TheArabicBasedScriptListsRightToLeftInItsTypeface) {
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(view->isVisible());
   EXPECT_TRUE(view->last.rtl);
-  EXPECT_EQ(view->last.typeface, 1u) << "the Arabic-based script's default typeface";
+  EXPECT_EQ(view->last.typeface.id, 1u) << "the Arabic-based script's default typeface";
 }
 
 TEST_F(CandidatesTest, TheDisplayTakesTheFreshAppearance) {
   changePreferences([](Preferences& p) { p.appearance = AppearanceMode::dark; });
   makeController();
   typeAndWait("qaz");
-  EXPECT_EQ(view->last.appearance, "dark");
+  EXPECT_EQ(view->last.appearance, AppearanceMode::dark);
 }
 
 TEST_F(CandidatesTest, NoPanelWithoutACaretRectangleOrAScreenButKeysStillWork) {
@@ -99,7 +99,7 @@ TEST_F(CandidatesTest, ACaretPointStandsForALineOfThePanelsFont) {
   EXPECT_EQ(view->last.anchor.y, 370) << "the line stands above the baseline";
   EXPECT_EQ(view->last.anchor.height, 30);
   EXPECT_EQ(view->last.anchor.x, 300);
-  EXPECT_EQ(view->lineHeightAsked, view->last.typeface) << "the font the panel draws with";
+  EXPECT_EQ(view->lineHeightAsked, view->last.typeface.id) << "the font the panel draws with";
   client.setLineRect(platform::Rect{300, 400, 2, 18});
   typeAndWait("<Del>z");
   EXPECT_EQ(view->last.anchor.height, 18) << "a rectangle with a height is kept as it is";

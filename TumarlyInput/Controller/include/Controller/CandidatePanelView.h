@@ -23,7 +23,7 @@ class CandidatePanelView final : public CandidateView {
   bool isVisible() const override;
   bool horizontal() const override;
   std::size_t count() const override;
-  double lineHeight(std::uint32_t typeface) const override;
+  double lineHeight(const CandidateTypeface& typeface) const override;
 
   const CandidatePanel& panel() const { return *panel_; }
 

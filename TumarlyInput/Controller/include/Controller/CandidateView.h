@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Appearance/AppearanceMode.h"
+#include "Appearance/CandidateTypeface.h"
 #include "platform/input/TextRange.h"
 
 namespace tumarly {
@@ -17,8 +19,8 @@ struct CandidateLayout {
   bool rtl = false;                   // the Arabic-based script
   platform::Rect anchor;              // the caret's line rectangle
   platform::Rect visible;             // the usable part of the caret's screen
-  std::uint32_t typeface = 0;         // the CandidateTypeface id chosen for the script
-  std::string appearance = "system";  // the AppearanceMode raw value: "system", "light", "dark"
+  CandidateTypeface typeface;         // chosen for the script
+  AppearanceMode appearance = AppearanceMode::system;
   // Called with a row's index when the user clicks it.
   std::function<void(std::size_t)> onSelect;
 };
@@ -49,7 +51,7 @@ class CandidateView {
   virtual bool followsCaret() const { return true; }
   // The height of a line of text in the typeface's word font: what a caret reported as a
   // point (no height) stands for. 0 when the view cannot say.
-  virtual double lineHeight(std::uint32_t typeface) const {
+  virtual double lineHeight(const CandidateTypeface& typeface) const {
     (void)typeface;
     return 0;
   }

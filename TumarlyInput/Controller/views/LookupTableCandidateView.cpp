@@ -1,4 +1,4 @@
-#include "LookupTableCandidateView.h"
+#include "Controller/LookupTableCandidateView.h"
 
 #include "platform/ibus/IBusInputClient.h"
 

@@ -30,11 +30,6 @@ void CandidatePanelView::layout(const CandidateLayout& request) {
   for (const std::u16string& word : request.words) {
     words.append(QString::fromUtf16(word.data(), qsizetype(word.size())));
   }
-  // The typeface's own font when it registered, else the desktop's font of its size.
-  CandidateTypeface typeface;
-  typeface.id = request.typeface;
-  const AppearanceMode mode =
-      appearanceModeFromRaw(request.appearance).value_or(AppearanceMode::system);
   std::function<void(int)> onSelect;
   if (request.onSelect) {
     onSelect = [select = request.onSelect](int index) {
@@ -42,8 +37,10 @@ void CandidatePanelView::layout(const CandidateLayout& request) {
     };
   }
   panel_->layout(words, QString::fromUtf16(request.codes.data(), qsizetype(request.codes.size())),
-                 request.rtl, toQRect(request.anchor), toQRect(request.visible), mode,
-                 typeface.wordFont(), typeface.row().rowHeight, std::move(onSelect));
+                 request.rtl, toQRect(request.anchor), toQRect(request.visible), request.appearance,
+                 // The typeface's own font when it registered, else the desktop's font of its size.
+                 request.typeface.wordFont(), request.typeface.row().rowHeight,
+                 std::move(onSelect));
 }
 
 void CandidatePanelView::orderFront() { panel_->orderFront(); }
@@ -62,9 +59,7 @@ std::size_t CandidatePanelView::count() const {
   return static_cast<std::size_t>(panel_->candidateCount());
 }
 
-double CandidatePanelView::lineHeight(std::uint32_t id) const {
-  CandidateTypeface typeface;
-  typeface.id = id;
+double CandidatePanelView::lineHeight(const CandidateTypeface& typeface) const {
   return std::ceil(QFontMetricsF(typeface.wordFont()).height());
 }
 
