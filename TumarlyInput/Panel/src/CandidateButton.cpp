@@ -91,19 +91,18 @@ void CandidateButton::setSelected(bool selected) {
   selected_ = selected;
   if (!selectionCheckQueued_) {
     selectionCheckQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          selectionCheckQueued_ = false;
-          if (selected_ != checkedSelected_) update();
-          checkedSelected_ = selected_;
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CandidateButton::applySelection, Qt::QueuedConnection);
   }
   QAccessible::State changes;
   changes.selected = true;
   QAccessibleStateChangeEvent event(this, changes);
   QAccessible::updateAccessibility(&event);
+}
+
+void CandidateButton::applySelection() {
+  selectionCheckQueued_ = false;
+  if (selected_ != checkedSelected_) update();
+  checkedSelected_ = selected_;
 }
 
 void CandidateButton::showWord(int newRank, const QString& word, bool newRtl,

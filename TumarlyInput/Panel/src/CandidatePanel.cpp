@@ -171,6 +171,13 @@ void CandidatePanel::matchButtons(int count) {
   }
 }
 
+bool CandidatePanel::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest) {
+    for (CandidateButton* button : buttons_) button->applySelection();
+  }
+  return QWidget::event(event);
+}
+
 void CandidatePanel::select(int index) {
   // Held here: the action usually hides or refills this panel, which replaces onSelect_.
   const std::function<void(int)> action = onSelect_;

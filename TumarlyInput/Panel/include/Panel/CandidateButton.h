@@ -22,6 +22,9 @@ class CandidateButton : public QAbstractButton {
   // and only if the state then differs from the one it last saw there: a layout marks the first
   // row just before the controller marks its own, which must not repaint the first row.
   void setSelected(bool selected);
+  // Redraws now if the mark differs from the one last seen; the panel calls it just before it
+  // paints, so that a mark and the changes made with it reach the screen in one paint.
+  void applySelection();
 
   // Sets what the row shows; redraws only when that changed.
   void showWord(int rank, const QString& word, bool rtl, const TumarlyDesktopPalette& palette,

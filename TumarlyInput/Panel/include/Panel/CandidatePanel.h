@@ -72,6 +72,9 @@ class CandidatePanel : public QWidget {
   bool highContrast() const { return highContrast_; }
   const CandidateTextCache& texts() const { return *texts_; }
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   // Whether the card's colours changed.
   bool applyColours(const TumarlyDesktopPalette& palette, bool highContrast);
