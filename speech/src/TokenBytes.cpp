@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "tumarly_text/Utf.h"
+
 namespace dybys {
 namespace {
 
@@ -50,24 +52,6 @@ std::string EncodeBase64(std::string_view bytes) {
     text.push_back('=');
   }
   return text;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 // The scalar at `at` and its length in bytes; none for ill-formed UTF-8.
@@ -124,10 +108,10 @@ std::optional<std::string> DeriveTokens(std::string_view tokens) {
       const std::optional<std::string> bytes = DecodeBase64(line.substr(0, space));
       if (!bytes) return std::nullopt;
       if (!IsWholeUtf8(*bytes)) {
-        std::string characters;
+        std::u32string characters;
         for (const char byte : *bytes)
-          AppendUtf8(characters, kTokenByteBase + static_cast<unsigned char>(byte));
-        derived += EncodeBase64(characters);
+          characters.push_back(kTokenByteBase + static_cast<unsigned char>(byte));
+        derived += EncodeBase64(text_core::ScalarsToUtf8(characters));
         derived += line.substr(space);
         derived += '\n';
         continue;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,9 +37,15 @@ void CheckRecording(const std::uint8_t* data, std::size_t size) {
   if (recording.samples.size() != size / sizeof(float)) abort();
   if (recording.samples.empty()) return;
 
-  std::vector<float> tiled(kFortySeconds);
-  for (std::size_t k = 0; k < tiled.size(); ++k) {
-    tiled[k] = recording.samples[k % recording.samples.size()];
+  // Kept between runs and filled by doubling copies: a fresh buffer written sample by sample
+  // cost more than the planning itself and held the fuzzer to a few runs a second.
+  static std::vector<float> tiled(kFortySeconds);
+  std::size_t filled = std::min(recording.samples.size(), tiled.size());
+  std::copy_n(recording.samples.begin(), filled, tiled.begin());
+  while (filled < tiled.size()) {
+    const std::size_t copied = std::min(filled, tiled.size() - filled);
+    std::copy_n(tiled.begin(), copied, tiled.begin() + static_cast<std::ptrdiff_t>(filled));
+    filled += copied;
   }
   const std::vector<dictation::Part> parts = dictation::PlanParts(tiled);
   if (parts.empty() || parts.front().start != 0 ||
