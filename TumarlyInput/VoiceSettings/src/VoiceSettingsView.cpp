@@ -88,7 +88,7 @@ VoiceSettingsView::VoiceSettingsView(SettingsModel& model, Services services, QW
   stack->setSpacing(kSpacing);
   stack->setAlignment(Qt::AlignTop | Qt::AlignLeading);
 
-  // 1.
+  // 1. The dictation group.
   dictationGroup_ = new QGroupBox(this);
   auto* first = new QVBoxLayout(dictationGroup_);
   first->setContentsMargins(kGroupPadding, kGroupPadding, kGroupPadding, kGroupPadding);
@@ -108,7 +108,7 @@ VoiceSettingsView::VoiceSettingsView(SettingsModel& model, Services services, QW
   first->addWidget(desktopKeysNote_);
   stack->addWidget(dictationGroup_);
 
-  // 2.
+  // 2. The voice options group.
   auto* options = new QGroupBox(copy_.voiceOptions, this);
   auto* second = new QVBoxLayout(options);
   second->setContentsMargins(kGroupPadding, kGroupPadding, kGroupPadding, kGroupPadding);
@@ -238,17 +238,17 @@ void VoiceSettingsView::showMicrophone() {
 void VoiceSettingsView::chooseSpeechModels() {
   FileChooser::Request request;
   request.title = copy_.chooseFolder;
-  // 1.
+  // 1. The chooser opens at the folder in use.
   request.folder = QString::fromStdString(model_.preferences().dictationModels);
   QPointer<VoiceSettingsView> self(this);
   services_.fileChooser->chooseFolder(this, request, [self](std::optional<QString> folder) {
     if (!self || !folder || folder->isEmpty()) return;
-    // 2.
+    // 2. The folder must hold readable models.
     const Path path = folder->toStdString();
     try {
       DictationModels::verifyAccess(path);
     } catch (const std::exception&) {
-      // 3.
+      // 3. It does not: say what it must hold.
       Alert alert;
       alert.kind = Alert::Kind::warning;
       alert.title = self->copy_.modelsErrorTitle;
@@ -267,7 +267,7 @@ void VoiceSettingsView::chooseSpeechModels() {
       self->alert_->setPalette(explicitPalette(self->palette()));
       return;
     }
-    // 4.
+    // 4. Use it.
     self->model_.editPreferences([&](Preferences& p) { p.dictationModels = path.string(); });
     self->refresh();
   });
