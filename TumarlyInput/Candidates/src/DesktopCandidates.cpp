@@ -38,10 +38,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::erro
 
 DesktopCandidates::LoadResult failed(std::error_code readError = {},
                                      std::filesystem::path file = {}) {
-  DesktopCandidates::LoadResult result;
-  result.failure.readError = readError;
-  result.failure.file = std::move(file);
-  return result;
+  return creation::Failed{DesktopCandidates::LoadFailure{
+      DesktopCandidates::LoadError::invalidDictionary, readError, std::move(file)}};
 }
 
 }  // namespace
@@ -80,7 +78,7 @@ DesktopCandidates* DesktopCandidates::native() {
     // Outside a bundle there is nothing to load, and no store file is made for nothing.
     platform::DefaultsStore* standard = platform::DefaultsStore::standard();
     if (standard == nullptr) return nullptr;
-    return bundled(standard).candidates;
+    return bundled(standard).valueOr(nullptr);
   }();
   return instance.get();
 }
@@ -108,7 +106,7 @@ DesktopCandidates::LoadResult DesktopCandidates::load(const std::filesystem::pat
   const std::optional<std::string> table = readFile(directory / kPhoneticTableFile, error);
   if (!table) return failed(error, directory / kPhoneticTableFile);
   if (holdsNul(*table) ||
-      tumarly_mapping_load(result.candidates->lexicon_.get(), table->c_str()) == 0) {
+      tumarly_mapping_load(result.value()->lexicon_.get(), table->c_str()) == 0) {
     return failed();
   }
   return result;
@@ -126,9 +124,7 @@ DesktopCandidates::LoadResult DesktopCandidates::load(std::string_view review,
       tumarly_lexicon_create(std::string(review).c_str(), std::string(source).c_str(),
                              std::string(frequency).c_str(), std::string(xinjiang).c_str());
   if (handle == nullptr) return failed();
-  LoadResult result;
-  result.candidates.reset(new DesktopCandidates(handle, historyDefaults));
-  return result;
+  return std::unique_ptr<DesktopCandidates>(new DesktopCandidates(handle, historyDefaults));
 }
 
 DesktopCandidates::DesktopCandidates(TumarlyLexicon* handle,

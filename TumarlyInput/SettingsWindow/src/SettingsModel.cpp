@@ -50,7 +50,7 @@ std::unique_ptr<SettingsModel> SettingsModel::make(bool preview) {
   services.defaults = platform::DefaultsStore::standard();
   if (preview) {
     // Nothing of the preview's learning, metrics or service state is stored.
-    services.ownDictionary = DesktopCandidates::bundled(nullptr).candidates;
+    services.ownDictionary = DesktopCandidates::bundled(nullptr).valueOr(nullptr);
   } else {
     services.dictionary = DesktopCandidates::native();
   }

@@ -29,6 +29,7 @@
 #include "Settings/SettingsValues.h"
 #include "platform/DefaultsStore.h"
 #include "tumarly.h"
+#include "tumarly_support/Result.h"
 #include "tumarly_text/Script.h"
 
 struct TumarlyLexicon;
@@ -57,11 +58,7 @@ class DesktopCandidates final {
   };
 
   // Either a loaded service or why there is none.
-  struct LoadResult {
-    std::unique_ptr<DesktopCandidates> candidates;
-    LoadFailure failure;
-    explicit operator bool() const { return candidates != nullptr; }
-  };
+  using LoadResult = creation::Result<std::unique_ptr<DesktopCandidates>, LoadFailure>;
 
   // One suggestion list; frees the core's list when it goes.
   class Suggestions {
