@@ -42,20 +42,6 @@ QHBoxLayout* row(QLabel* label, QWidget* control) {
   return layout;
 }
 
-// The same colours with every role set: an alert is a window of its own and would otherwise
-// take the application's.
-QPalette explicitPalette(const QPalette& palette) {
-  QPalette own;
-  for (int group = 0; group < QPalette::NColorGroups; ++group) {
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-      const auto g = static_cast<QPalette::ColorGroup>(group);
-      const auto r = static_cast<QPalette::ColorRole>(role);
-      own.setBrush(g, r, palette.brush(g, r));
-    }
-  }
-  return own;
-}
-
 QStringList modelFiles() {
   QStringList files;
   for (const std::string& name : DictationModels::filenames())
@@ -256,15 +242,7 @@ void VoiceSettingsView::chooseSpeechModels() {
       alert.buttons = {QString::fromLatin1(VoiceSettingsCopy::kOk)};
       alert.cancelButton = 0;
       self->alert_ = alert.show(self);
-      // Its title as the bold first line inside, its message under it.
-      self->alert_->setText(alert.title);
-      self->alert_->setInformativeText(alert.message);
-      if (auto* label = self->alert_->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
-      }
-      self->alert_->setPalette(explicitPalette(self->palette()));
+      dressAlert(self->alert_, self);
       return;
     }
     // 4. Use it.
