@@ -47,7 +47,7 @@ void BM_SuggestWithLearning(benchmark::State& state) {
   std::vector<double> overhead;
   const auto timeService = [&](const std::string& code) {
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(candidates.candidates->suggest(code, script, true));
+    benchmark::DoNotOptimize(candidates.value()->suggest(code, script, true));
     return micros(std::chrono::steady_clock::now() - start);
   };
   const auto timeCore = [&](const std::string& code) {

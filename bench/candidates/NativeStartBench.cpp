@@ -32,7 +32,7 @@ void BM_StartWithStoredState(benchmark::State& state) {
       return;
     }
     state.PauseTiming();
-    const bool whole = restored(*loaded.candidates);
+    const bool whole = restored(*loaded.value());
     state.ResumeTiming();
     if (!whole) {
       state.SkipWithError("the stored state was not restored");

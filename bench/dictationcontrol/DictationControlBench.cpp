@@ -72,8 +72,8 @@ constexpr const char* kFiveSeconds =
 struct Rig {
   Rig() : client("gtk3-im:gedit") {
     application();
-    service =
-        DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store).candidates;
+    service = DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store)
+                  .valueOr(nullptr);
     backend.transcript = kFiveSeconds;
     TumarlyInputController::Environment environment;
     environment.scheduler = &scheduler;
@@ -174,7 +174,7 @@ BENCHMARK(SecondPressToInsertion)->Unit(benchmark::kMillisecond);
 void ConvertFiveSeconds(benchmark::State& state) {
   platform::DefaultsStore store = platform::DefaultsStore::inMemory();
   auto service =
-      DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store).candidates;
+      DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store).valueOr(nullptr);
   for (auto _ : state) {
     auto preview = dictation_transcript::voicePreview(*service, kFiveSeconds);
     benchmark::DoNotOptimize(preview);

@@ -74,12 +74,11 @@ void BM_SearchPerKeystroke(benchmark::State& state) {
     return;
   }
   NoFiles files;
-  tumarly::DictionarySettingsView view(*loaded.candidates, {}, files, tumarly::LocalText(),
-                                       nullptr);
+  tumarly::DictionarySettingsView view(*loaded.value(), {}, files, tumarly::LocalText(), nullptr);
   view.resize(686, 900);
   view.setScope(tumarly::DictionarySettingsView::Scope::bundled);
 
-  const auto [all, total] = loaded.candidates->words("", false, 100'000);
+  const auto [all, total] = loaded.value()->words("", false, 100'000);
   std::mt19937 random(26);
   std::vector<QString> queries;
   const auto length = static_cast<std::size_t>(state.range(0));
@@ -141,13 +140,13 @@ void BM_Import1MiB(benchmark::State& state) {
   for (auto _ : state) {
     const tumarly::DictionaryImportFile read = tumarly::DictionaryImportFile::read(file);
     if (read.status != tumarly::DictionaryImportFile::Status::read ||
-        !loaded.candidates->importPersonalWords(read.bytes)) {
+        !loaded.value()->importPersonalWords(read.bytes)) {
       state.SkipWithError("the import was refused");
       return;
     }
   }
   state.counters["bytes"] = static_cast<double>(text.size());
-  state.counters["words"] = static_cast<double>(loaded.candidates->words("", true, 1).second);
+  state.counters["words"] = static_cast<double>(loaded.value()->words("", true, 1).second);
 }
 BENCHMARK(BM_Import1MiB)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -171,7 +170,7 @@ void BM_Convert16384Units(benchmark::State& state) {
   const auto target = static_cast<tumarly::Script>(state.range(0));
   std::int64_t issues = 0;
   for (auto _ : state) {
-    auto converted = loaded.candidates->convert(text, tumarly::Script::cyrillic, target);
+    auto converted = loaded.value()->convert(text, tumarly::Script::cyrillic, target);
     if (!converted) {
       state.SkipWithError("the conversion failed");
       return;

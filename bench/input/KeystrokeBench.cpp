@@ -100,7 +100,7 @@ void BM_KeyToMarkedTextAndCandidates(benchmark::State& state) {
     tumarly::TumarlyInputController::Environment environment;
     environment.scheduler = &scheduler;
     environment.defaults = &store;
-    environment.dictionary = loaded.candidates.get();
+    environment.dictionary = loaded.value().get();
     environment.languageData = &language;
     environment.makeCandidateView = [&view] {
       auto made = std::make_unique<CountingView>();

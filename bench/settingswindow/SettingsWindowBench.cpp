@@ -30,7 +30,8 @@ struct Parts {
       [] { return ustin::LanguageData(std::filesystem::path(TUMARLY_USTIN_BUNDLE_DIR)); }};
 
   Parts()
-      : candidates(DesktopCandidates::load(TUMARLY_SHARE_DIR "/Dictionary", &store).candidates) {}
+      : candidates(
+            DesktopCandidates::load(TUMARLY_SHARE_DIR "/Dictionary", &store).valueOr(nullptr)) {}
 
   std::unique_ptr<SettingsModel> model() {
     SettingsModel::Services services;

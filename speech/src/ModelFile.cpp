@@ -29,17 +29,18 @@ std::string Hex(const unsigned char* bytes, unsigned size) {
 
 }  // namespace
 
-std::optional<ModelFile> ModelFile::Open(const std::string& path) {
-  if (path.empty()) return std::nullopt;
+creation::Result<ModelFile, std::error_code> ModelFile::Open(const std::string& path) {
+  if (path.empty()) return creation::Failed{std::make_error_code(std::errc::invalid_argument)};
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   // Non-blocking, so a FIFO named as a model cannot hang the caller; reads then fail.
-  if (descriptor < 0) return std::nullopt;
+  if (descriptor < 0) return creation::Failed{std::error_code(errno, std::generic_category())};
   // Never one of the standard descriptors: in a caller started with standard error closed
   // the model would sit on descriptor 2, which is pointed at /dev/null while the runtime loads.
   if (descriptor <= STDERR_FILENO) {
     const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int error = errno;
     ::close(descriptor);
-    if (moved < 0) return std::nullopt;
+    if (moved < 0) return creation::Failed{std::error_code(error, std::generic_category())};
     descriptor = moved;
   }
   return ModelFile(descriptor);

@@ -4,15 +4,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "Export.h"
+#include "tumarly_support/Result.h"
 
 namespace dybys {
 
 class DYBYS_EXPORT ModelFile {
  public:
-  // None when the path is empty or the file cannot be opened for reading.
-  static std::optional<ModelFile> Open(const std::string& path);
+  // The open file, or why it could not be opened for reading (an empty path is invalid).
+  static creation::Result<ModelFile, std::error_code> Open(const std::string& path);
   ModelFile(ModelFile&& other) noexcept;
   ModelFile& operator=(ModelFile&& other) noexcept;
   ModelFile(const ModelFile&) = delete;

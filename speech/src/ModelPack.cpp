@@ -66,7 +66,7 @@ std::optional<std::vector<ModelFile>> OpenVerified(const Config& config, const M
   // Every size and header first, so a wrong file costs no hashing.
   std::vector<ModelFile> files;
   for (const Expected& expected : wanted) {
-    std::optional<ModelFile> file = ModelFile::Open(expected.path);
+    auto file = ModelFile::Open(expected.path);
     if (!file) return std::nullopt;
     const std::optional<uint64_t> size = file->Size();
     if (!size || *size != expected.size) return std::nullopt;

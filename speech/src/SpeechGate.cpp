@@ -163,7 +163,7 @@ std::unique_ptr<SpeechGate> BuildSilero(const SileroGateConfig& config) {
     return std::make_unique<Unavailable>(config.policyId, "speech_runtime_version_unavailable");
   }
   // The detectors load the very file that was measured and hashed.
-  const std::optional<ModelFile> file = ModelFile::Open(config.modelPath);
+  const auto file = ModelFile::Open(config.modelPath);
   if (!file) throw std::runtime_error("Model file unavailable");
   const std::optional<uint64_t> size = file->Size();
   if (!size) throw std::runtime_error("Model file unavailable");

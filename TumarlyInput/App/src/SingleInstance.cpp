@@ -116,18 +116,16 @@ struct SingleInstance::State {
   }
 };
 
-std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& name,
-                                                      const std::vector<std::string>& arguments,
-                                                      const std::set<std::string>& options,
-                                                      ArgumentsHandler handler, Outcome& outcome) {
+creation::Result<std::unique_ptr<SingleInstance>, SingleInstance::Outcome> SingleInstance::claim(
+    const std::string& name, const std::vector<std::string>& arguments,
+    const std::set<std::string>& options, ArgumentsHandler handler) {
   auto state = std::make_unique<State>();
   state->handler = std::move(handler);
   for (const std::string& option : options)
     if (option.size() <= kArgumentBytesMax) state->options.insert(option);
   state->connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!state->connection || !g_dbus_is_name(name.c_str())) {
-    outcome = Outcome::noBus;
-    return nullptr;
+    return creation::Failed{Outcome::noBus};
   }
   // Whoever owns the name must answer at once: the object comes before the name.
   state->filter = g_dbus_connection_add_filter(state->connection, dropOversized, nullptr, nullptr);
@@ -147,7 +145,6 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& name,
     g_variant_unref(reply);
   }
   if (result == kPrimaryOwner || result == kAlreadyOwner) {
-    outcome = Outcome::first;
     return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(state)));
   }
 
@@ -157,12 +154,10 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& name,
       G_DBUS_CALL_FLAGS_NONE, kHandOffTimeoutMs, nullptr, nullptr);
   if (handed) {
     g_variant_unref(handed);
-    outcome = Outcome::handedOff;
-    return nullptr;
+    return creation::Failed{Outcome::handedOff};
   }
   // The owner is hung or ending: starting beside it could have two writers of one store.
-  outcome = Outcome::noAnswer;
-  return nullptr;
+  return creation::Failed{Outcome::noAnswer};
 }
 
 SingleInstance::SingleInstance(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tumarly_support/Result.h"
+
 namespace tumarly {
 
 // The program runs once per user session. The first start owns a name on the session bus; a
@@ -33,10 +35,10 @@ class SingleInstance {
   // `name` is a D-Bus well-known name (the bundle identifier); `options` the arguments the
   // program knows: a later start hands over those of its arguments, and the running one
   // refuses a call holding anything else. The handler runs on the main loop.
-  static std::unique_ptr<SingleInstance> claim(const std::string& name,
-                                               const std::vector<std::string>& arguments,
-                                               const std::set<std::string>& options,
-                                               ArgumentsHandler handler, Outcome& outcome);
+  // The instance when this process owns the name (Outcome::first), else why there is none.
+  static creation::Result<std::unique_ptr<SingleInstance>, Outcome> claim(
+      const std::string& name, const std::vector<std::string>& arguments,
+      const std::set<std::string>& options, ArgumentsHandler handler);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;

@@ -213,11 +213,12 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   menu.showReport = [] { ReportIssueWindow::shared().show(); };
 
   // Once per user session.
-  SingleInstance::Outcome outcome = SingleInstance::Outcome::noBus;
-  auto instance = SingleInstance::claim(
+  const auto instance = SingleInstance::claim(
       *identifier, arguments,
       {kPreviewArgument, kFeedbackArgument, kSettingsArgument, kStartedByIBusArgument},
-      [&menu](const std::vector<std::string>& handed) { handleArguments(handed, menu); }, outcome);
+      [&menu](const std::vector<std::string>& handed) { handleArguments(handed, menu); });
+  const SingleInstance::Outcome outcome =
+      instance ? SingleInstance::Outcome::first : instance.error();
   if (outcome == SingleInstance::Outcome::handedOff) return 0;
   if (outcome == SingleInstance::Outcome::noAnswer) {
     journal.error("another TumarlyInput owns the session but does not answer");
@@ -280,23 +281,24 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
         client.setScheduler(&scheduler);
         return std::make_unique<ControllerSession>(client, services);
       });
-  if (auto* failure = std::get_if<platform::InputMethodServer::Failure>(&started)) {
+  if (!started) {
+    const platform::InputMethodServer::Failure failure = started.error();
     journal.error(std::string("the input method server did not start: ") +
-                  platform::describe(*failure));
+                  platform::describe(failure));
     std::vector<std::string> causes;
-    if (*failure == platform::InputMethodServer::Failure::noDaemon) {
+    if (failure == platform::InputMethodServer::Failure::noDaemon) {
       if (outcome == SingleInstance::Outcome::noBus)
         causes.push_back(TumarlyApplication::kNoSessionBusCause);
       causes.push_back(TumarlyApplication::kNoDaemonCause);
     } else {
-      std::string cause = platform::describe(*failure);
+      std::string cause = platform::describe(failure);
       cause[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cause[0])));
       causes.push_back(cause + ".");
     }
     return fail(TumarlyApplication::kServerFailureStatus, TumarlyApplication::kServerFailureMessage,
                 causes);
   }
-  auto server = std::get<std::unique_ptr<platform::InputMethodServer>>(std::move(started));
+  std::unique_ptr<platform::InputMethodServer> server = std::move(started).value();
 
   // 5. Keep the server, open what the arguments ask for, run.
   InputMethodRuntime::setServer(server.get());

@@ -74,7 +74,7 @@ class CandidatesTest : public ::testing::Test {
     candidates_.reset();
     DesktopCandidates::LoadResult loaded = DesktopCandidates::load(shippedDictionary(), store);
     EXPECT_TRUE(loaded) << "the shipped lists did not load";
-    candidates_ = std::move(loaded.candidates);
+    candidates_ = std::move(loaded).valueOr(nullptr);
     return *candidates_;
   }
   DesktopCandidates& start() { return start(&*store_); }

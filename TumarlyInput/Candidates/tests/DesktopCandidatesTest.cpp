@@ -63,10 +63,10 @@ TEST_F(CandidatesTest, RefusesAFolderThatCannotBeRead) {
     }
     const DesktopCandidates::LoadResult loaded = DesktopCandidates::load(dictionary, &store());
     EXPECT_FALSE(loaded) << c.why;
-    EXPECT_EQ(loaded.failure.error, LoadError::invalidDictionary) << c.why;
-    EXPECT_EQ(static_cast<bool>(loaded.failure.readError), c.readError) << c.why;
+    EXPECT_EQ(loaded.error().error, LoadError::invalidDictionary) << c.why;
+    EXPECT_EQ(static_cast<bool>(loaded.error().readError), c.readError) << c.why;
     if (c.readError) {
-      EXPECT_EQ(loaded.failure.file, dictionary / c.file) << c.why;
+      EXPECT_EQ(loaded.error().file, dictionary / c.file) << c.why;
     }
   }
 }
@@ -246,7 +246,7 @@ TEST_F(CandidatesTest, ConvertRefusesTextTheCoreRefuses) {
   EXPECT_FALSE(candidates.convert(std::string_view("а\0б", 4), Script::cyrillic, Script::latin))
       << "a NUL would cut the text";
   const auto withoutTable =
-      DesktopCandidates::load("# x\n", "# x\n", "# x\n", "# x\n", nullptr).candidates;
+      DesktopCandidates::load("# x\n", "# x\n", "# x\n", "# x\n", nullptr).valueOr(nullptr);
   ASSERT_TRUE(withoutTable);
   EXPECT_FALSE(withoutTable->convert("сәлем", Script::cyrillic, Script::latin));
 }

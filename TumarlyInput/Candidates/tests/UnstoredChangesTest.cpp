@@ -91,7 +91,7 @@ class UnstoredChangesTest : public CandidatesTest {
       report << "FAIL the lists did not load\n";
       return;
     }
-    DesktopCandidates& candidates = *loaded.candidates;
+    DesktopCandidates& candidates = *loaded.value();
     std::set<std::string> expected = personalCodes(candidates);
     int acknowledged = 0;
     for (int n = 0; n < saves; ++n) {
@@ -127,7 +127,7 @@ class UnstoredChangesTest : public CandidatesTest {
                            LearningScope::currentScript, NewWordThreshold::three);
     const auto after = candidates.suggest("buul", Script::cyrillic, true)->words();
 
-    loaded.candidates.reset();
+    loaded.value().reset();
     store = std::make_unique<platform::DefaultsStore>(file, "kz.test",
                                                       platform::DefaultsStore::Writing::exclusive);
     auto restarted = DesktopCandidates::load(shippedDictionary(), store.get());
@@ -135,16 +135,16 @@ class UnstoredChangesTest : public CandidatesTest {
       report << "FAIL the lists did not load again\n";
       return;
     }
-    if (personalCodes(*restarted.candidates) != expected)
+    if (personalCodes(*restarted.value()) != expected)
       report << "FAIL after a restart the words are not those acknowledged\n";
-    if (offers(*restarted.candidates, "zyrkq", "зыркқ") != (learned == 3))
+    if (offers(*restarted.value(), "zyrkq", "зыркқ") != (learned == 3))
       report << "FAIL after a restart the typed word is not as acknowledged\n";
     if (!confirmed && after != before)
       report << "FAIL an unstored confirmation changed the ranks\n";
-    if (restarted.candidates->suggest("buul", Script::cyrillic, true)->words() != after)
+    if (restarted.value()->suggest("buul", Script::cyrillic, true)->words() != after)
       report << "FAIL after a restart the ranks are not those held before\n";
     int stored = 0;
-    for (const std::string& code : personalCodes(*restarted.candidates))
+    for (const std::string& code : personalCodes(*restarted.value()))
       stored += code.starts_with("qq") && code != "qqimported";
     report << "saves " << saves << " acknowledged " << acknowledged << " stored " << stored
            << " removed " << removed << " imported " << imported << " learned " << learned
@@ -246,7 +246,7 @@ TEST_F(UnstoredChangesTest, TwoProcessesOnOneStoreLoseNoAcknowledgedSave) {
     if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
     int acknowledged = 0;
     for (int n = 0; loaded && n < 2 * kSaves; ++n)
-      acknowledged += loaded.candidates->saveWord(word(codeFor("aa", n)), false);
+      acknowledged += loaded.value()->saveWord(word(codeFor("aa", n)), false);
     byte = acknowledged == 2 * kSaves ? 1 : 0;
     if (::write(done[1], &byte, 1) != 1) ::_exit(3);
     if (::read(leave[0], &byte, 1) != 1) ::_exit(3);

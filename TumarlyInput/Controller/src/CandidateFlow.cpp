@@ -43,27 +43,27 @@ void TumarlyInputController::State::count(const platform::InputClient& c, Typing
 }
 
 void TumarlyInputController::State::refreshCandidates(platform::InputClient& c) {
-  // 1.
+  // 1. Nothing to ask for without a composition or a candidate service.
   if (!composition || dictionary == nullptr) {
     hideCandidates();
     return;
   }
-  // 2.
+  // 2. Whether the list may learn: on as held and as stored now, and allowed by the client.
   const bool learning =
       preferences.localLearning && allowsLocalMetrics(c) && freshPreferences().localLearning;
-  // 3.
+  // 3. Ask the service for the composition's code.
   const std::string code = text_core::ScalarsToUtf8(composition->codes);
   std::optional<std::string> prefix;
   if (composition->directUnits) prefix = text_core::Utf16ToUtf8(composition->text);
   std::optional<DesktopCandidates::Suggestions> list =
       dictionary->suggest(code, preferences.script, learning,
                           prefix ? std::optional<std::string_view>(*prefix) : std::nullopt);
-  // 4.
+  // 4. No list, or an empty one: nothing to show.
   if (!list || list->words().empty()) {
     hideCandidates();
     return;
   }
-  // 5.
+  // 5. Keep the list; its first word is selected.
   suggestions = std::make_shared<const DesktopCandidates::Suggestions>(std::move(*list));
   suggestionRevision = dictionary->dictionaryRevision();
   selectedCandidateIndex = 0;
@@ -90,13 +90,13 @@ void TumarlyInputController::State::refreshCandidates(platform::InputClient& c) 
 void TumarlyInputController::State::presentCandidates(const SharedSuggestions& list,
                                                       platform::InputClient& c,
                                                       const std::optional<std::string>& browser) {
-  // 1.
+  // 1. Only the list on show, for a composition still marked in a field that is not secure.
   CandidateView* view = existingPanel();
   if (list != suggestions || view == nullptr || !composition || !composition->markedRange ||
       c.secureInput()) {
     return;
   }
-  // 2.
+  // 2. A browser must still be the frontmost application.
   if (browser) {
     const std::optional<std::string> frontmost =
         environment.frontmostApplication ? environment.frontmostApplication() : std::nullopt;
@@ -104,7 +104,7 @@ void TumarlyInputController::State::presentCandidates(const SharedSuggestions& l
   }
   // 3. Chromium clients are not asked for their text.
   if (!matches(*composition, c, !browser)) return;
-  // 4.
+  // 4. Where the caret is, for a panel that follows it.
   std::optional<platform::Rect> caret;
   if (view->followsCaret()) {
     caret = c.lineRect(composition->markedRange->location + lastCharacterStart(composition->text));
@@ -116,14 +116,14 @@ void TumarlyInputController::State::presentCandidates(const SharedSuggestions& l
     caret->y -= line;
     caret->height = line;
   }
-  // 5.
+  // 5. What changed while the caret was asked for hides the panel.
   if (list != suggestions) return;
   if (!matches(*composition, c, false) ||
       (view->followsCaret() && (!caret || !(caret->height > 0)))) {
     hidePanel();
     return;
   }
-  // 6.
+  // 6. The words and their look, from the settings as stored now.
   const Preferences fresh = freshPreferences();
   CandidateLayout request;
   for (const std::string& word : list->words()) {
@@ -133,7 +133,7 @@ void TumarlyInputController::State::presentCandidates(const SharedSuggestions& l
   request.rtl = preferences.script == Script::arabic;
   request.typeface = fresh.candidateTypeface(preferences.script);
   request.appearance = fresh.appearance;
-  // 7.
+  // 7. Place the panel by the caret.
   bool placed = true;
   if (view->followsCaret()) {
     placed = false;
@@ -168,7 +168,7 @@ void TumarlyInputController::State::presentCandidates(const SharedSuggestions& l
   } else {
     hidePanel();
   }
-  // 9.
+  // 9. The rows the number keys choose.
   markRows();
 }
 
@@ -200,16 +200,16 @@ bool TumarlyInputController::State::commitCandidate(std::size_t index, platform:
     hideCandidates();
     return false;
   };
-  // 1.
+  // 1. Not while we are editing the client, nor into a secure field.
   if (editing || c.secureInput()) return refuse();
   // 2. Settings changed while the candidates were on show.
   const Preferences fresh = freshPreferences();
   if (fresh != preferences) return refuse();
-  // 3.
+  // 3. The composition must still be the one the client shows.
   if (!composition || !composition->markedRange || !matches(*composition, c, false)) {
     return refuse();
   }
-  // 4.
+  // 4. Only a word of the list on show.
   if (!suggestions || index >= suggestions->words().size()) return refuse();
   // 5. Where the word goes is taken before the composition is forgotten.
   const SharedSuggestions list = suggestions;
@@ -221,11 +221,11 @@ bool TumarlyInputController::State::commitCandidate(std::size_t index, platform:
   composition.reset();
   hideCandidates();
   c.insertText(inserted, automaticRange);
-  // 6.
+  // 6. Count the choice.
   count(c, TypingEvent::candidatePresent);
   count(c, index == 0 ? TypingEvent::firstSelected : TypingEvent::otherSelected);
   count(c, method);
-  // 7.
+  // 7. Learn the word once the client shows it.
   if (whole && dictionary != nullptr && preferences.localLearning && fresh.localLearning &&
       allowsLocalMetrics(c)) {
     const NewWordThreshold threshold = preferences.newWordThreshold;
@@ -234,7 +234,7 @@ bool TumarlyInputController::State::commitCandidate(std::size_t index, platform:
                            service.confirm(*list, static_cast<std::ptrdiff_t>(index), s, threshold);
                          });
   }
-  // 8.
+  // 8. Committed.
   return true;
 }
 
@@ -295,12 +295,12 @@ TumarlyInputController::State::LearningOutcome TumarlyInputController::State::at
       fresh.literal) {
     return LearningOutcome::notYet;
   }
-  // 2.
+  // 2. Not while marked text covers the committed word.
   const platform::TextRange marked = client->markedRange();
   if (marked.showsText() && marked.intersects(k.committed)) return LearningOutcome::notYet;
-  // 3.
+  // 3. Not until the client holds the committed word.
   if (client->text(k.committed) != k.text) return LearningOutcome::notYet;
-  // 4.
+  // 4. Learn it, across scripts only when that was and still is the choice.
   const bool everyScript =
       fresh.learningScope == LearningScope::allScripts && k.scope == LearningScope::allScripts;
   k.learn(*k.service, everyScript ? LearningScope::allScripts : LearningScope::currentScript);

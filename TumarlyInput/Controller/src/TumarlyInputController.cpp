@@ -143,7 +143,7 @@ void TumarlyInputController::State::refreshPreferences(platform::InputClient& c)
 
 bool TumarlyInputController::State::handle(const platform::KeyEvent& event,
                                            platform::InputClient& c) {
-  // 2.
+  // 2. A separator may follow only the commit of the key just before.
   const bool commitBeforeSeparator = didCommitBeforeSeparator;
   didCommitBeforeSeparator = false;
   // 3. Nothing typed into a secure field is kept: not the composition, not its candidates.
@@ -153,14 +153,14 @@ bool TumarlyInputController::State::handle(const platform::KeyEvent& event,
     hideCandidates();
     return false;
   }
-  // 4.
+  // 4. Our own windows are typed into plainly.
   if (c.bundleIdentifier() == environment.ownBundleIdentifier) {
     finish(c, u"", false);
     return false;
   }
-  // 5.
+  // 5. Settings changed elsewhere.
   refreshPreferences(c);
-  // 6.
+  // 6. The dictation shortcut.
   if (dictationWorkerPresent() && preferences.dictationEnabled) {
     const DictationShortcut& shortcut = preferences.dictationShortcut;
     const std::uint32_t held =
@@ -172,7 +172,7 @@ bool TumarlyInputController::State::handle(const platform::KeyEvent& event,
       return true;
     }
   }
-  // 7.
+  // 7. A key while dictating: Escape cancels it, any other key ends it.
   if (dictationRunning()) {
     if (event.keyCode == key::escape) {
       dictation->cancelByEscape();
@@ -180,31 +180,31 @@ bool TumarlyInputController::State::handle(const platform::KeyEvent& event,
     }
     cancelDictation();
   }
-  // 8.
+  // 8. Literal typing passes every key on.
   if (preferences.literal) return false;
-  // 9.
+  // 9. A composition the client no longer shows is dropped.
   if (composition && !matches(*composition, c, false)) {
     forgetComposition(c);
     hideCandidates();
     droppedWordThisKey = true;
   }
-  // 10.
+  // 10. The key binding of the typed key.
   const std::optional<std::u32string> binding = bindingOf(preferences, event);
-  // 11.
+  // 11. Shortcuts with modifiers are the application's.
   if (event.has(flag::control) || event.has(flag::option) || event.has(flag::command) ||
       (event.has(flag::function) && !isArrow(event.keyCode))) {
     finish(c, u"", false);
     return false;
   }
-  // 12.
+  // 12. The personal words changed since the list was made.
   if (dictionary != nullptr && dictionary->dictionaryRevision() != suggestionRevision) {
     refreshCandidates(c);
   }
-  // 13.
+  // 13. Keys that choose among the candidates.
   if (suggestions) {
     if (const std::optional<bool> answer = candidateKey(event, binding, c)) return *answer;
   }
-  // 14.
+  // 14. Return, Escape and Delete edit the composition.
   switch (event.keyCode) {
     case key::returnKey:
     case key::keypadEnter:
@@ -229,11 +229,11 @@ bool TumarlyInputController::State::handle(const platform::KeyEvent& event,
     default:
       break;
   }
-  // 15.
+  // 15. A binding of several letters.
   if (binding && binding->size() > 1) {
     if (const std::optional<bool> answer = bindingKey(*binding, c)) return *answer;
   }
-  // 16.
+  // 16. Anything else is typed.
   return characterKey(event, commitBeforeSeparator, c);
 }
 
@@ -241,7 +241,7 @@ std::optional<bool> TumarlyInputController::State::candidateKey(
     const platform::KeyEvent& event, const std::optional<std::u32string>& binding,
     platform::InputClient& c) {
   const std::size_t count = suggestions->words().size();
-  // 13.1
+  // 13.1 Arrows move the highlight; Escape hides the list; confirming keys commit it.
   if (!event.has(flag::shift)) {
     switch (event.keyCode) {
       case key::upArrow:
@@ -278,7 +278,7 @@ std::optional<bool> TumarlyInputController::State::candidateKey(
         break;
     }
   }
-  // 13.2
+  // 13.2 A digit, or a number key's place, commits that candidate.
   const std::optional<int> digit = typedDigit(event);
   std::optional<int> number;
   if (!event.has(flag::shift) && numberKeyPlace(event.keyCode)) {
@@ -369,7 +369,7 @@ bool TumarlyInputController::State::characterKey(const platform::KeyEvent& event
 bool TumarlyInputController::State::update(std::u32string codes,
                                            std::optional<std::vector<std::u32string>> units,
                                            platform::InputClient& c) {
-  // 1.
+  // 1. Nothing can be drawn without the language data.
   const ustin::LanguageData* data = languageData().data();
   if (data == nullptr) return false;
   // 2. Marked text that is not ours belongs to something else.
@@ -379,15 +379,15 @@ bool TumarlyInputController::State::update(std::u32string codes,
     hideCandidates();
     return false;
   }
-  // 3.
+  // 3. The codes drawn in the current script.
   const std::u16string text =
       text_core::ScalarsToUtf16(units ? data->engine.renderUnits(*units, preferences.script, true)
                                       : data->engine.render(codes, preferences.script));
-  // 4.
+  // 4. The client is edited by us from here on.
   const EditingScope scope(editing);
   if (!composition) compositionIsFragment = droppedWordThisKey;
   if (!text.empty()) {
-    // 5.
+    // 5. Show the text as marked, and the candidates for it.
     c.setMarkedText(text, {text.size(), 0}, automaticRange);
     const platform::TextRange marked = c.markedRange();
     std::optional<platform::TextRange> kept;
@@ -395,7 +395,7 @@ bool TumarlyInputController::State::update(std::u32string codes,
     composition = Composition{std::move(codes), std::move(units), text, kept, c.selectedRange()};
     refreshCandidates(c);
   } else {
-    // 6.
+    // 6. Nothing to draw: clear what is shown, keep the codes.
     if (shown.showsText()) c.setMarkedText(u"", {0, 0}, automaticRange);
     if (!codes.empty()) {
       composition =
@@ -410,9 +410,9 @@ bool TumarlyInputController::State::update(std::u32string codes,
 
 bool TumarlyInputController::State::finish(platform::InputClient& c, std::u16string_view suffix,
                                            bool learnWord) {
-  // 1.
+  // 1. Not while we are editing the client ourselves.
   if (editing) return false;
-  // 2.
+  // 2. The list goes, and so does the composition.
   const SharedSuggestions shown = suggestions;
   hideCandidates();
   if (!composition) return false;
@@ -424,12 +424,12 @@ bool TumarlyInputController::State::finish(platform::InputClient& c, std::u16str
     c.forgetMarkedText();
     return false;
   }
-  // 4.
+  // 4. Insert the text with its suffix.
   const EditingScope scope(editing);
   std::u16string inserted = finished.text;
   inserted += suffix;
   c.insertText(inserted, automaticRange);
-  // 5.
+  // 5. Count the commit and learn the word once the client shows it.
   if (learnWord && dictionary != nullptr) {
     count(c, shown ? TypingEvent::candidatePresent : TypingEvent::candidateMissing);
     if (whole && preferences.localLearning && freshPreferences().localLearning &&
@@ -462,7 +462,7 @@ TumarlyInputController::~TumarlyInputController() {
 bool TumarlyInputController::handle(const platform::KeyEvent* event,
                                     platform::InputClient& client) {
   State& s = *state_;
-  // 1.
+  // 1. Only a key press in a field that takes text, while we are not editing it.
   if (s.editing || event == nullptr || event->type != platform::KeyEvent::Type::keyDown ||
       !client.offersTextInput()) {
     return false;

@@ -159,7 +159,7 @@ class ControllerHarness : public ::testing::Test {
   static std::unique_ptr<DesktopCandidates> shippedWordLists(platform::DefaultsStore& store) {
     auto loaded = DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store);
     EXPECT_TRUE(loaded) << "the shipped word lists load";
-    return std::move(loaded.candidates);
+    return std::move(loaded).valueOr(nullptr);
   }
 
   // What every controller of these tests works with; the view records what it is asked.

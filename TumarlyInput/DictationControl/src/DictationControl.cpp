@@ -109,7 +109,7 @@ bool DictationControl::workerPresent() const {
 bool DictationControl::running() const { return session_ != nullptr || pendingStart_ != nullptr; }
 
 void DictationControl::toggleDictation(platform::InputClient& client) {
-  // 1.
+  // 1. The shortcut again while recording ends the recording.
   if (session_) {
     if (session_->audio) finishDictation(*session_);
     return;
@@ -117,13 +117,13 @@ void DictationControl::toggleDictation(platform::InputClient& client) {
   if (pendingStart_) return;
   DictationBackend& backend = *environment_.backend;
   Preferences preferences = freshPreferences();
-  // 2.
+  // 2. The worker program.
   std::optional<std::filesystem::path> worker = backend.worker();
   if (!worker) return showDictationError(DictationError::modelsMissing);
-  // 3.
+  // 3. The speech models.
   std::optional<std::filesystem::path> models = backend.modelDirectory(preferences.dictationModels);
   if (!models) return showDictationError(DictationError::modelsMissing);
-  // 4.
+  // 4. The microphone, asked for once.
   switch (backend.microphoneAccess()) {
     case MicrophoneAccess::notDetermined:
       backend.requestMicrophoneAccess([this, alive = std::weak_ptr<int>(lifetime_),
@@ -147,7 +147,7 @@ void DictationControl::toggleDictation(platform::InputClient& client) {
     case MicrophoneAccess::authorized:
       break;
   }
-  // 5.
+  // 5. What is being typed is committed first.
   const bool committed = host_.commitComposition(client);
   // 6. The identifiers first; the anchor once the client has told its text afresh.
   const std::optional<std::string> expected = expectedFrontmost(client.bundleIdentifier());
@@ -182,11 +182,11 @@ void DictationControl::startSession(platform::InputClient& client, std::filesyst
   if (!anchor || focusedClient() != &client) {
     return showDictationError(DictationError::caretChanged);
   }
-  // 7.
+  // 7. The session, at the anchor.
   auto session = std::make_shared<DictationSession>(client, std::move(worker), std::move(models),
                                                     std::move(preferences), std::move(*anchor),
                                                     focusedClient());
-  // 8.
+  // 8. Open the microphone.
   session->audio = environment_.backend->startRecording();
   if (!session->audio) {
     log_.error("Could not start microphone");
@@ -197,7 +197,7 @@ void DictationControl::startSession(platform::InputClient& client, std::filesyst
   }
   // 9. (10. The focus watch is the controller's deactivation: focusLost().)
   session_ = session;
-  // 11.
+  // 11. A recording ends at its time limit.
   session->limitArmed = true;
   if (environment_.scheduler != nullptr) {
     environment_.scheduler->post(
@@ -208,7 +208,7 @@ void DictationControl::startSession(platform::InputClient& client, std::filesyst
           finishDictation(*s);
         });
   }
-  // 12.
+  // 12. Show that it is recording.
   if (DictationStatusView* panel = dictationPanel()) {
     panel->setAppearance(session->preferences.appearance);
     panel->showRecording(session->preferences.dictationShortcut.title(),
@@ -233,21 +233,21 @@ void DictationControl::checkInsertion(const std::shared_ptr<DictationSession>& s
 void DictationControl::finishDictation(DictationSession& current) {
   if (&current != session_.get()) return;
   const std::shared_ptr<DictationSession> session = session_;
-  // 1.
+  // 1. Stop the microphone.
   std::unique_ptr<DictationRecording> recording = session->stopRecording();
   if (!recording) return;
-  // 2.
+  // 2. Check that the text can still go where it was asked for.
   const double stoppedAt = environment_.uptime ? environment_.uptime() : monotonicSeconds();
   session->captured = std::move(recording);
   checkInsertion(session, [this, session, stoppedAt](bool insertable) {
     if (session != session_) return;
-    // 3.
+    // 3. The insertion point moved: nothing is recognised.
     if (!insertable) {
       log_.info("Recording stopped after the insertion point changed");
       cancelDictation();
       return showDictationError(DictationError::caretChanged);
     }
-    // 4.
+    // 4. Recognise the recording.
     if (DictationStatusView* panel = dictationPanel()) {
       panel->setAppearance(session->preferences.appearance);
       panel->showMessage(transcribingText(), dictation_symbol::waveform, true);
@@ -270,16 +270,16 @@ void DictationControl::completeDictation(DictationSession& current, DictationOut
                                          double stoppedAt) {
   if (&current != session_.get()) return;
   const std::shared_ptr<DictationSession> session = session_;
-  // 1.
+  // 1. The session is over whatever the outcome.
   cancelDictation();
   checkInsertion(session,
                  [this, session, stoppedAt, outcome = std::move(outcome)](bool insertable) {
-                   // 2.
+                   // 2. The insertion point moved while recognising.
                    if (!insertable || host_.changingText()) {
                      log_.info("Recognition finished after the insertion point changed");
                      return showDictationError(DictationError::caretChanged);
                    }
-                   // 3.
+                   // 3. Recognition failed.
                    if (const auto* error = std::get_if<DictationError>(&outcome.value)) {
                      log_.info("Dictation recognition or audio validation failed");
                      return showDictationError(*error);
@@ -288,14 +288,14 @@ void DictationControl::completeDictation(DictationSession& current, DictationOut
                      log_.info("Dictation recognition or audio validation failed");
                      return showDictationError(DictationError::recognitionFailed);
                    }
-                   // 4.-5.
+                   // 4.-5. Insert the transcript.
                    insertTranscript(session, std::get<std::string>(outcome.value), stoppedAt);
                  });
 }
 
 void DictationControl::insertTranscript(const std::shared_ptr<DictationSession>& session,
                                         const std::string& transcript, double stoppedAt) {
-  // 4.
+  // 4. The transcript in the output script.
   const Script output = script(session->preferences.dictationOutput, session->preferences.script);
   DesktopCandidates* service = host_.candidateService();
   std::optional<std::u16string> text;
@@ -308,7 +308,7 @@ void DictationControl::insertTranscript(const std::shared_ptr<DictationSession>&
   if (!text || text->empty() || !session->canInsert(freshPreferences(), focusedClient())) {
     return showDictationError(DictationError::recognitionFailed);
   }
-  // 5.
+  // 5. Insert it where dictation began.
   host_.insert(session->client, *text);
   record(DictationEvent::dictationInserted, stoppedAt);
   log_.info("Sent " + std::to_string(text->size()) + " UTF-16 units to the original input client");

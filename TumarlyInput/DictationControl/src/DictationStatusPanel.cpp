@@ -229,10 +229,10 @@ DictationStatusPanel::~DictationStatusPanel() {
 }
 
 bool DictationStatusPanel::present(int preferredWidth, const QString& accessibilityText) {
-  // 1.
+  // 1. Only on a screen that can be found.
   const std::optional<QRect> visible = visibleFrame ? visibleFrame() : std::nullopt;
   if (!visible) return false;
-  // 2.
+  // 2. Centred at the bottom of the visible frame, no wider than it.
   const int width = std::min(visible->width(), preferredWidth);
   const QRect frame(visible->x() + (visible->width() - width) / 2,
                     visible->y() + visible->height() - kBottomMargin - kHeight, width, kHeight);
@@ -245,7 +245,7 @@ bool DictationStatusPanel::present(int preferredWidth, const QString& accessibil
   } else {
     clearMask();
   }
-  // 3.
+  // 3. Named for assistive technology, coloured, shown in front.
   surface_->setAccessibleName(accessibilityText);
   refreshColours();
   QWidget::show();
@@ -293,17 +293,17 @@ QImage DictationStatusPanel::tinted(const std::string& symbol) const {
 
 void DictationStatusPanel::showRecording(const std::string& shortcut,
                                          std::function<float()> level) {
-  // 1.
+  // 1. Clear what was shown; the meter stands still when motion is reduced.
   resetContent();
   const bool still = reducesMotion && reducesMotion();
   waveform_->reset(still);
-  // 2.
+  // 2. Present the panel, its spoken name saying how to finish.
   const QString title = QString::fromStdString(shortcut);
   const QString spoken = QString::fromStdString(DictationCopy::text<std::string>(
       "Recording. Press " + shortcut + " to finish.", "正在录音。按 " + shortcut + " 结束。",
       "Жазылуда. Аяқтау үшін " + shortcut + " басыңыз."));
   if (!present(kRecordingWidth, spoken)) return;
-  // 3.
+  // 3. The dot, the meter and the shortcut's keycap.
   const int w = surface_->width();
   // "Alt+F8" is longer than the one sign a Mac shows for Option: such a keycap grows to fit.
   const int advance = int(std::ceil(QFontMetricsF(keycap_->font).horizontalAdvance(title)));
@@ -315,27 +315,27 @@ void DictationStatusPanel::showRecording(const std::string& shortcut,
   recordingDot_->show();
   waveform_->show();
   keycap_->show();
-  // 4.
+  // 4. The meter follows the input level.
   level_ = std::move(level);
   if (!still) meterTimer_.start();
 }
 
 void DictationStatusPanel::showMessage(const std::string& text, std::string_view symbol,
                                        bool busy) {
-  // 1.
+  // 1. Clear what was shown and measure the message.
   resetContent();
   const QString shown = QString::fromStdString(text);
   const double t = std::ceil(QFontMetricsF(messageFont_).horizontalAdvance(shown));
-  // 2.
+  // 2. Present the panel, wide enough for the message.
   if (!present(std::max(int(t) + 58, kMinimumMessageWidth), shown)) return;
-  // 3.
+  // 3. The message, cut short with an ellipsis when it does not fit.
   const int w = surface_->width();
   const int x = std::max(int((w - (t + 26)) / 2), 15);
   const int messageWidth = std::max(0, w - x - 39);
   message_->setGeometry(x + 26, 14, messageWidth, 20);
   message_->setText(QFontMetricsF(messageFont_).elidedText(shown, Qt::ElideRight, messageWidth));
   message_->show();
-  // 4.
+  // 4. A busy indicator, or the symbol.
   if (busy && !(reducesMotion && reducesMotion())) {
     activity_->setGeometry(x, 16, kSymbolSize, kSymbolSize);
     activity_->start();

@@ -175,7 +175,7 @@ class DictationHarness : public ::testing::Test {
   static std::unique_ptr<DesktopCandidates> shippedWordLists(platform::DefaultsStore& store) {
     auto loaded = DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store);
     EXPECT_TRUE(loaded) << "the shipped word lists load";
-    return std::move(loaded.candidates);
+    return std::move(loaded).valueOr(nullptr);
   }
   static const ustin::LanguageDataHolder& language() {
     static const ustin::LanguageDataHolder holder(

@@ -66,7 +66,7 @@ class TranscriptPreview : public ::testing::Test {
  protected:
   platform::DefaultsStore store = platform::DefaultsStore::inMemory();
   std::unique_ptr<DesktopCandidates> service =
-      DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store).candidates;
+      DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store).valueOr(nullptr);
 };
 
 TEST_F(TranscriptPreview, SixMinutesOfMultiLineSpeechConvertWhole) {

@@ -95,30 +95,6 @@ QWidget* outlineEditor(QPlainTextEdit* editor, int cornerRadius, QWidget* parent
   return new Outline(editor, cornerRadius, parent);
 }
 
-void dressAlert(QMessageBox* alert, const QWidget* owner) {
-  if (!alert) return;
-  const QString message = alert->text();
-  alert->setText(alert->windowTitle());
-  alert->setInformativeText(message);
-  QFont bold = alert->font();
-  bold.setBold(true);
-  if (auto* label = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-    label->setFont(bold);
-  alert->setPalette(explicitPalette(owner->palette()));
-}
-
-QPalette explicitPalette(const QPalette& palette) {
-  QPalette own;
-  for (int group = 0; group < QPalette::NColorGroups; ++group) {
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-      const auto g = static_cast<QPalette::ColorGroup>(group);
-      const auto r = static_cast<QPalette::ColorRole>(role);
-      own.setBrush(g, r, palette.brush(g, r));
-    }
-  }
-  return own;
-}
-
 void prominent(QPushButton* button) {
   new PaletteFollower(button, [button](const QPalette& palette) {
     QPalette own = palette;

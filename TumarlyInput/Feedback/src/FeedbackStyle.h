@@ -2,7 +2,9 @@
 
 #include <QPalette>
 
+#include "SettingsWindow/Alert.h"
 #include "SettingsWindow/TextStyle.h"
+#include "SettingsWindow/WindowPalette.h"
 
 class QLabel;
 class QMessageBox;
@@ -19,12 +21,6 @@ void secondary(QWidget* label);
 // The editor inside a thin rounded outline in the palette's line colour; the outline is what
 // goes into a layout.
 QWidget* outlineEditor(QPlainTextEdit* editor, int cornerRadius, QWidget* parent);
-// The same colours, every role set: a window of its own keeps them instead of inheriting the
-// application's.
-QPalette explicitPalette(const QPalette& palette);
-// An alert as desktops here show one: its title as the bold first line inside, its message
-// under it, both in the colours of the window it belongs to.
-void dressAlert(QMessageBox* alert, const QWidget* owner);
 // The button that stands out: accent fill, text in the highlight's ink.
 void prominent(QPushButton* button);
 

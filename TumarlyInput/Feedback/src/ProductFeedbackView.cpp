@@ -70,11 +70,11 @@ ProductFeedbackView::ProductFeedbackView(Services services, QWidget* parent)
   stack->setSpacing(kSpacing);
   stack->setAlignment(Qt::AlignTop | Qt::AlignLeading);
 
-  // 1.
+  // 1. The problem report button.
   problemButton_ = plainButton(copy_.problemButton, this);
   stack->addWidget(problemButton_, 0, Qt::AlignLeading);
 
-  // 2.
+  // 2. The participation group.
   auto* group = new QGroupBox(this);
   auto* inner = new QVBoxLayout(group);
   inner->setContentsMargins(kGroupPadding, kGroupPadding, kGroupPadding, kGroupPadding);
@@ -256,7 +256,7 @@ void ProductFeedbackView::exportReport() {
   request.nameFilters = {QStringLiteral("JSON (*.json)")};
   QPointer<ProductFeedbackView> self(this);
   services_.fileChooser->chooseFileToSave(this, request, [self](std::optional<QString> path) {
-    // 2.
+    // 2. Cancelled, or the page is gone.
     if (!self || !path) return;
     // 3, 4. A location was confirmed: a report that cannot be made is a failed export too.
     const std::optional<std::string> report = self->services_.metrics->currentReport();

@@ -63,7 +63,7 @@ void ReportIssueWindow::show() {
     }
     window_ = window;
   }
-  // 1, 3.
+  // 1, 3. Shown in front, as the active window.
   window_->show();
   window_->raise();
   window_->activateWindow();

@@ -38,7 +38,7 @@ QByteArray Latin1(std::string_view text) {
 }  // namespace
 
 std::optional<DesktopRelease> DesktopRelease::read(std::string_view manifest) {
-  // 1 to 3.
+  // 1 to 3. The core reads the manifest.
   std::array<char, kVersionBufferBytes> version{};
   const std::uint32_t build =
       tumarly_parse_release(reinterpret_cast<const unsigned char*>(manifest.data()),
@@ -72,16 +72,16 @@ DesktopOnline::DesktopOnline(ProductMetrics& metrics, platform::DefaultsStore* d
 DesktopOnline::DesktopOnline(ProductMetrics& metrics, platform::DefaultsStore* defaults,
                              Options options, QObject* parent)
     : QObject(parent), metrics_(metrics), defaults_(defaults), options_(std::move(options)) {
-  // 2.
+  // 2. The build this program is.
   if (options_.currentBuild) {
     currentBuild_ = *options_.currentBuild;
   } else {
     const auto& bundle = platform::Bundle::main();
     currentBuild_ = BuildFromText(bundle ? bundle->buildNumber() : std::nullopt);
   }
-  // 3.
+  // 3. One session for every exchange, refusing redirects.
   session_ = new DesktopNoRedirect(options_.extraAuthorities, this);
-  // 4.
+  // 4. A newer release learned by an earlier check.
   if (defaults_ != nullptr) {
     if (const auto stored = defaults_->data(kUpdateManifestKey)) {
       const std::string manifest(stored->begin(), stored->end());
@@ -120,9 +120,9 @@ void DesktopOnline::setRelease(std::optional<DesktopRelease> release) {
 }
 
 void DesktopOnline::check(bool manual) {
-  // 1.
+  // 1. One check at a time.
   if (updateStatus_ == Status::checking) return;
-  // 2.
+  // 2. When it started.
   const platform::DefaultsDate started = now();
   // 3. An attempt dated in the future does not hold the check back.
   if (!manual) {
@@ -133,11 +133,11 @@ void DesktopOnline::check(bool manual) {
       if (since >= 0 && since < std::chrono::duration<double>(kCheckInterval).count()) return;
     }
   }
-  // 4.
+  // 4. The attempt is remembered before it is made.
   if (defaults_ != nullptr) defaults_->set(kUpdateAttemptKey, platform::DefaultsValue(started));
-  // 5.
+  // 5. Checking.
   setUpdateStatus(Status::checking);
-  // 6.
+  // 6. Fetch the manifest.
   DesktopNoRedirect::Request request;
   request.url = options_.service.resolved(QUrl(manifestName()));
   request.headers.append(qMakePair(QByteArray("User-Agent"), QByteArray(Latin1(kUserAgent))));
@@ -150,7 +150,7 @@ void DesktopOnline::check(bool manual) {
     if (answer.outcome == DesktopNoRedirect::Outcome::response && answer.status == 200)
       found = DesktopRelease::read(
           std::string_view(answer.body.constData(), static_cast<std::size_t>(answer.body.size())));
-    // 9.
+    // 9. No release could be read from the answer.
     if (!found) {
       setUpdateStatus(Status::unavailable);
       emit checkFinished();
@@ -158,12 +158,12 @@ void DesktopOnline::check(bool manual) {
     }
     // 10. A release that is no longer newer disappears.
     setRelease(found->build > currentBuild_ ? found : std::nullopt);
-    // 11.
+    // 11. Keep the manifest for the next start.
     if (defaults_ != nullptr)
       defaults_->setData(
           kUpdateManifestKey,
           std::string_view(answer.body.constData(), static_cast<std::size_t>(answer.body.size())));
-    // 12.
+    // 12. Checked.
     setUpdateStatus(Status::current);
     emit checkFinished();
   });
@@ -172,16 +172,16 @@ void DesktopOnline::check(bool manual) {
 bool DesktopOnline::deliveryRunning() const { return deliveryRunning_; }
 
 void DesktopOnline::send(bool manual) {
-  // 1.
+  // 1. One delivery at a time.
   if (deliveryRunning_) return;
-  // 2.
+  // 2. The batch the store has ready.
   const std::optional<ProductMetrics::Batch> batch = metrics_.prepareBatch(now(), manual);
-  // 3.
+  // 3. Nothing to send.
   if (!batch) {
     if (manual && metrics_.isSharing()) setMetricStatus(Status::empty);
     return;
   }
-  // 4.
+  // 4. Sending.
   setMetricStatus(Status::checking);
   // 5. The task runs after this returns, on this thread.
   deliveryRunning_ = true;
@@ -190,13 +190,13 @@ void DesktopOnline::send(bool manual) {
 }
 
 void DesktopOnline::startUpload(std::uint64_t task, const ProductMetrics::Batch& batch) {
-  // 1.
+  // 1. A delivery that was replaced or stopped, or sharing turned off, ends here.
   if (task != deliveryTask_ || !deliveryRunning_) return;
   if (!metrics_.isSharing()) {
     endUpload(task);
     return;
   }
-  // 2.
+  // 2. Post the batch.
   DesktopNoRedirect::Request request;
   request.method = "POST";
   request.url = options_.service.resolved(
@@ -221,7 +221,7 @@ void DesktopOnline::startUpload(std::uint64_t task, const ProductMetrics::Batch&
           metrics_.complete(batch, sent, now());
           setMetricStatus(sent ? Status::sent : Status::unavailable);
         }
-        // 6.
+        // 6. The delivery is over.
         endUpload(task);
       });
 }

@@ -115,9 +115,9 @@ std::optional<PendingIssue> IssueReportForm::pending() const {
 }
 
 void IssueReportForm::setDraft(const QString& draft) {
-  // 1.
+  // 1. Writing a new draft puts the last receipt away.
   if (!draft.isEmpty()) setReceipt(std::nullopt);
-  // 2.
+  // 2. The draft is kept, shortened to what a report can hold.
   const QByteArray bytes = draft.toUtf8();
   const std::optional<std::string> shortened = ShortenedDraft(View(bytes));
   defaults_->setString(IssueReport::kDraftKey, shortened ? *shortened : bytes.toStdString());
@@ -145,22 +145,22 @@ bool IssueReportForm::canSend() const {
 }
 
 void IssueReportForm::send() {
-  // 1.
+  // 1. One send at a time, of a message that fits.
   if (sending_) return;
   const IssueReport current = report();
   if (current.message.empty() || current.message.size() > IssueReport::kMessageMaxBytes) return;
   // 2, 3. An over-size body ends the send without a word; the draft stays.
   const std::string body = current.body();
   if (body.size() > IssueReport::kBodyMaxBytes) return;
-  // 4.
+  // 4. Resending the same body keeps its delivery key.
   const std::optional<PendingIssue> earlier = pending();
   PendingIssue delivery{earlier && earlier->body == body ? earlier->id : MakeLowerCaseUuid(), body};
   // 5. Stored before the request, so a send cut short repeats under the same key.
   defaults_->setData(PendingIssue::kKey, delivery.encode());
-  // 6.
+  // 6. Sending.
   setSending(true);
   setNotice(QString());
-  // 7.
+  // 7. Post the report.
   DesktopNoRedirect::Request request;
   request.method = "POST";
   request.url = endpoint(options_.service);
@@ -180,7 +180,7 @@ void IssueReportForm::send() {
   const std::string sentMessage = current.message;
   const std::string id = delivery.id;
   session->start(request, [=](const DesktopNoRedirect::Answer& answer) {
-    // 9 to 12.
+    // 9 to 12. Delivered when the service answers with a receipt.
     std::optional<std::string> receipt;
     if (answer.outcome == DesktopNoRedirect::Outcome::response &&
         (answer.status == 200 || answer.status == 201))
@@ -215,7 +215,7 @@ void IssueReportForm::sendEnded(bool delivered, std::optional<QString> receipt, 
     if (draftCleared) emit draftChanged(draft());
     setReceipt(std::move(receipt));
   } else {
-    // 14.
+    // 14. Not delivered: say so.
     setNotice(noticeText(Notice::sendFailed, selectedLanguage()));
   }
   setSending(false);
@@ -225,7 +225,7 @@ void IssueReportForm::sendEnded(bool delivered, std::optional<QString> receipt, 
 void IssueReportForm::copy() {
   const IssueReport current = report();
   if (current.message.empty()) return;
-  // 1 to 3.
+  // 1 to 3. Copy the report and say so.
   const QString text = QString::fromStdString(current.copyText());
   if (!options_.clipboard(text)) return;
   setNotice(noticeText(Notice::copied, selectedLanguage()));

@@ -202,7 +202,7 @@ ProductMetrics& ProductMetrics::shared() {
 
 ProductMetrics::ProductMetrics(platform::DefaultsStore* defaults, ReportLabels labels)
     : defaults_(defaults), labels_(std::move(labels)) {
-  // 1, 2.
+  // 1, 2. Nothing is stored without a store; one process writes the counters.
   if (defaults_ == nullptr) return;
   writer_ = std::make_unique<WriterLock>(defaults_->file());
   platform::Journal journal(platform::Bundle::main() && platform::Bundle::main()->identifier()
@@ -212,10 +212,10 @@ ProductMetrics::ProductMetrics(platform::DefaultsStore* defaults, ReportLabels l
   if (!writer_->held)
     journal.notice("another process writes the usage counters; counting in memory");
   unreadable_ = std::make_unique<UnreadableValues>(defaults_, journal);
-  // 3.
+  // 3. The stored counters.
   const std::optional<platform::DefaultsValue> stored = defaults_->object(kKey);
   if (!stored) return;
-  // 4 to 6.
+  // 4 to 6. Counters that do not read are kept aside and counting is off.
   const platform::DefaultsData* bytes = stored->data();
   std::optional<Store> decoded = bytes ? Store::decode(*bytes) : std::nullopt;
   if (!decoded) {
@@ -241,7 +241,7 @@ void ProductMetrics::recordVoice(Event event, std::optional<double> stoppedAt) {
   std::lock_guard guard(lock_);
   std::array<Event, 2> list{event, event};
   std::size_t size = 1;
-  // 1.
+  // 1. Time from the end of a recording to its insertion, in buckets.
   if (event == Event::dictationInserted && stoppedAt) {
     const double elapsed = (labels_.uptime ? labels_.uptime() : uptimeNow()) - *stoppedAt;
     // A time that is not a number falls through to the last bucket.
@@ -255,12 +255,12 @@ void ProductMetrics::recordVoice(Event event, std::optional<double> stoppedAt) {
     list[1] = bucket;
     size = 2;
   }
-  // 2, 3.
+  // 2, 3. Count the event and its bucket.
   count(std::span<const Event>(list.data(), size), std::nullopt);
 }
 
 void ProductMetrics::count(std::span<const Event> events, std::optional<text_core::Script> script) {
-  // 1.
+  // 1. Nothing is counted while counting is off.
   if (!state_) return;
   // 2. Without a script the core drops the typing events.
   Counters counters = Load(state_->active);
@@ -295,10 +295,10 @@ void ProductMetrics::setEnabled(bool enabled) {
 
 void ProductMetrics::setSharing(bool sharing) {
   std::lock_guard guard(lock_);
-  // 1.
+  // 1. Only a change of the choice.
   if (!state_ || state_->sharing == sharing) return;
   if (!sharing) {
-    // 2.
+    // 2. Sharing turned off: what was ready to send goes.
     state_->sharing = false;
     state_->pending.reset();
     state_->nextAttempt.reset();
@@ -319,19 +319,19 @@ std::optional<std::string> ProductMetrics::currentReport() const {
 
 std::optional<ProductMetrics::Batch> ProductMetrics::prepareBatch(Date now, bool manual) {
   std::lock_guard guard(lock_);
-  // 1, 2.
+  // 1, 2. Only while sharing.
   if (!state_ || !state_->sharing) return std::nullopt;
   // 3. A next attempt more than a day ahead was written while the clock was wrong.
   if (!manual && state_->nextAttempt && *state_->nextAttempt > now &&
       *state_->nextAttempt <= now + kNextAttemptMaxAhead)
     return std::nullopt;
-  // 4.
+  // 4. A batch too old, or dated in the future, is dropped.
   if (state_->pending &&
       (now - state_->pending->created > kBatchMaxAge || state_->pending->created > now)) {
     state_->pending.reset();
     persist();
   }
-  // 5.
+  // 5. A new batch from the counters.
   if (!state_->pending) {
     if (AllZero(state_->active)) return std::nullopt;
     std::optional<std::string> report = makeReport(state_->active);
@@ -339,7 +339,7 @@ std::optional<ProductMetrics::Batch> ProductMetrics::prepareBatch(Date now, bool
     state_->pending = Batch{MakeLowerCaseUuid(), std::move(*report), now};
     state_->active = Block{};
   }
-  // 6.
+  // 6. The next attempt is a retry interval away.
   state_->nextAttempt = now + kRetryInterval;
   persist();
   return state_->pending;

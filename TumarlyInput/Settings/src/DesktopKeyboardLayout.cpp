@@ -84,7 +84,7 @@ std::optional<std::string_view> DesktopKeyboardLayout::binding(std::size_t posit
                                                                bool caps, Script script) const {
   // 1. An incomplete layout or a position beyond the keys has no binding.
   if (!isComplete() || position >= kKeyCount) return std::nullopt;
-  // 2.
+  // 2. The key's two layers.
   const std::string& n = normal[position];
   const std::string& s = shift[position];
   // 3. A case pair: two spellings of one letter, or the dotted i of the Latin draft.
@@ -119,12 +119,12 @@ std::optional<std::string> DesktopKeyboardLayout::validatedBinding(
   if (!canonical_text::beginsWithCharacter(binding, kCode) &&
       !canonical_text::beginsWithCharacter(binding, kLiteral))
     binding = std::string(kLiteral) + binding;
-  // 2, 3, 4.
+  // 2, 3, 4. A payload of a few printable characters.
   const std::optional<std::u32string> payload = text_core::Utf8ToScalars(binding.substr(1));
   if (!payload || payload->empty()) return std::nullopt;
   if (text_core::Utf16Length(*payload) > kMaxBindingUnits) return std::nullopt;
   if (HoldsControlCharacter(*payload)) return std::nullopt;
-  // 5.
+  // 5. A literal binding is typed as it is.
   if (binding.starts_with(kLiteral)) return binding;
   // 6. A code the engine knows keeps the letter case the user typed.
   const std::u32string lowered = text_core::ToLower(std::u32string_view(*payload));

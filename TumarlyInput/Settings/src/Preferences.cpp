@@ -56,11 +56,11 @@ Preferences Preferences::load(const platform::DefaultsStore& store) {
 
 Preferences Preferences::load(const DefaultsSnapshot& stored) {
   Preferences p;
-  // 1.
+  // 1. Script.
   if (const DefaultsValue* value = stored.find(Keys::script))
     if (const std::int64_t* number = value->integer())
       p.script = text_core::ScriptFromRaw(*number).value_or(Script::cyrillic);
-  // 2.
+  // 2. Literal typing.
   p.literal = stored.boolean(Keys::literal);
   // 3. Any stored value that does not decode is kept aside (see save).
   if (const DefaultsValue* value = stored.find(Keys::keyboard)) {
@@ -72,25 +72,25 @@ Preferences Preferences::load(const DefaultsSnapshot& stored) {
     else
       p.keyboardUnreadable_ = true;
   }
-  // 4.
+  // 4. Local learning.
   if (const DefaultsValue* value = stored.find(Keys::localLearning))
     if (const bool* flag = value->boolean()) p.localLearning = *flag;
-  // 5.
+  // 5. Learning scope.
   if (stored.string(Keys::learningScope) == "allScripts")
     p.learningScope = LearningScope::allScripts;
-  // 6.
+  // 6. Appearance.
   if (const std::optional<std::string> mode = stored.string(Keys::appearance))
     p.appearance = appearanceModeFromRaw(*mode).value_or(AppearanceMode::system);
-  // 7.
+  // 7. Candidate typefaces.
   if (const DefaultsValue* value = stored.find(Keys::candidateFonts)) {
     if (std::optional<std::map<std::string, std::int64_t>> fonts = IntegerMap(*value))
       p.candidateFonts = std::move(*fonts);
     else
       p.candidateFontsUnreadable_ = true;
   }
-  // 8.
+  // 8. New-word threshold.
   if (stored.integer(Keys::newWordThreshold) == 5) p.newWordThreshold = NewWordThreshold::five;
-  // 9.
+  // 9. Dictation shortcut, as stored.
   const std::optional<std::string> shortcut = stored.string(Keys::dictationShortcut);
   // 10. Older versions switched dictation off with the shortcut "off".
   const DefaultsValue* enabled = stored.find(Keys::dictationEnabled);
@@ -98,16 +98,16 @@ Preferences Preferences::load(const DefaultsSnapshot& stored) {
     p.dictationEnabled = *enabled->boolean();
   else
     p.dictationEnabled = !(shortcut && *shortcut == kDictationOffShortcut);
-  // 11.
+  // 11. The shortcut itself, F8 when it does not read.
   if (shortcut)
     p.dictationShortcut =
         DictationShortcut::fromRawValue(*shortcut).value_or(DictationShortcut::f8());
-  // 12.
+  // 12. Speech models folder.
   p.dictationModels = stored.string(Keys::dictationModels).value_or("");
-  // 13.
+  // 13. Dictation punctuation.
   if (const DefaultsValue* value = stored.find(Keys::dictationPunctuation))
     if (const bool* flag = value->boolean()) p.dictationPunctuation = *flag;
-  // 14.
+  // 14. Dictation output script.
   if (const DefaultsValue* value = stored.find(Keys::dictationOutput))
     if (const std::int64_t* number = value->integer())
       p.dictationOutput = dictationOutputFromRaw(*number).value_or(DictationOutput::followInput);

@@ -1,8 +1,11 @@
 #include "SettingsWindow/Alert.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <memory>
+
+#include "SettingsWindow/WindowPalette.h"
 
 namespace tumarly {
 namespace {
@@ -53,6 +56,18 @@ QMessageBox* Alert::show(QWidget* parent, std::function<void(int button)> done) 
   });
   box->open();
   return box;
+}
+
+void dressAlert(QMessageBox* alert, const QWidget* owner) {
+  if (!alert) return;
+  const QString message = alert->text();
+  alert->setText(alert->windowTitle());
+  alert->setInformativeText(message);
+  QFont bold = alert->font();
+  bold.setBold(true);
+  if (auto* label = alert->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    label->setFont(bold);
+  alert->setPalette(explicitPalette(owner->palette()));
 }
 
 }  // namespace tumarly

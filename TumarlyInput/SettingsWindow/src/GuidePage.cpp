@@ -49,7 +49,7 @@ GuidePage::GuidePage(SettingsModel& model, QWidget* parent) : QWidget(parent) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kSpacing);
 
-  // 1., 2.
+  // 1., 2. The version row, and a line under it.
   version_ = new DesktopVersionView(model.online(), model.urlOpener(), true, this);
   column->addWidget(version_);
   auto* line = new QFrame(this);

@@ -50,7 +50,7 @@ std::unique_ptr<SettingsModel> SettingsModel::make(bool preview) {
   services.defaults = platform::DefaultsStore::standard();
   if (preview) {
     // Nothing of the preview's learning, metrics or service state is stored.
-    services.ownDictionary = DesktopCandidates::bundled(nullptr).candidates;
+    services.ownDictionary = DesktopCandidates::bundled(nullptr).valueOr(nullptr);
   } else {
     services.dictionary = DesktopCandidates::native();
   }
@@ -94,13 +94,13 @@ void SettingsModel::trialStartsOver() {
 }
 
 void SettingsModel::refreshCandidates() {
-  // 1.
+  // 1. The code being typed at the end of the sample.
   const QString word = lastCode(sample_);
   const auto absent = [this] {
     suggestions_.reset();
     Q_EMIT suggestionsChanged();
   };
-  // 2.–4.
+  // 2.–4. No candidates for literal typing, after a space, or without a service.
   if (preferences_.literal) return absent();
   if (!sample_.isEmpty() && sample_.back().isSpace()) return absent();
   if (!dictionary_) return absent();

@@ -41,4 +41,16 @@ QPalette windowPalette(const TumarlyDesktopPalette& colors) {
   return palette;
 }
 
+QPalette explicitPalette(const QPalette& palette) {
+  QPalette own;
+  for (int group = 0; group < QPalette::NColorGroups; ++group) {
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+      const auto g = static_cast<QPalette::ColorGroup>(group);
+      const auto r = static_cast<QPalette::ColorRole>(role);
+      own.setBrush(g, r, palette.brush(g, r));
+    }
+  }
+  return own;
+}
+
 }  // namespace tumarly

@@ -17,7 +17,7 @@ namespace tumarly::testing {
 // The shipped word lists and mapping table with no store behind them.
 inline std::unique_ptr<DesktopCandidates> shippedCandidates(
     platform::DefaultsStore* store = nullptr) {
-  return DesktopCandidates::load(TUMARLY_SHARE_DIR "/Dictionary", store).candidates;
+  return DesktopCandidates::load(TUMARLY_SHARE_DIR "/Dictionary", store).valueOr(nullptr);
 }
 
 inline const ustin::LanguageDataHolder& shippedLanguageData() {

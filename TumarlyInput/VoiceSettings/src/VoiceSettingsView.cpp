@@ -42,20 +42,6 @@ QHBoxLayout* row(QLabel* label, QWidget* control) {
   return layout;
 }
 
-// The same colours with every role set: an alert is a window of its own and would otherwise
-// take the application's.
-QPalette explicitPalette(const QPalette& palette) {
-  QPalette own;
-  for (int group = 0; group < QPalette::NColorGroups; ++group) {
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-      const auto g = static_cast<QPalette::ColorGroup>(group);
-      const auto r = static_cast<QPalette::ColorRole>(role);
-      own.setBrush(g, r, palette.brush(g, r));
-    }
-  }
-  return own;
-}
-
 QStringList modelFiles() {
   QStringList files;
   for (const std::string& name : DictationModels::filenames())
@@ -88,7 +74,7 @@ VoiceSettingsView::VoiceSettingsView(SettingsModel& model, Services services, QW
   stack->setSpacing(kSpacing);
   stack->setAlignment(Qt::AlignTop | Qt::AlignLeading);
 
-  // 1.
+  // 1. The dictation group.
   dictationGroup_ = new QGroupBox(this);
   auto* first = new QVBoxLayout(dictationGroup_);
   first->setContentsMargins(kGroupPadding, kGroupPadding, kGroupPadding, kGroupPadding);
@@ -108,7 +94,7 @@ VoiceSettingsView::VoiceSettingsView(SettingsModel& model, Services services, QW
   first->addWidget(desktopKeysNote_);
   stack->addWidget(dictationGroup_);
 
-  // 2.
+  // 2. The voice options group.
   auto* options = new QGroupBox(copy_.voiceOptions, this);
   auto* second = new QVBoxLayout(options);
   second->setContentsMargins(kGroupPadding, kGroupPadding, kGroupPadding, kGroupPadding);
@@ -238,17 +224,17 @@ void VoiceSettingsView::showMicrophone() {
 void VoiceSettingsView::chooseSpeechModels() {
   FileChooser::Request request;
   request.title = copy_.chooseFolder;
-  // 1.
+  // 1. The chooser opens at the folder in use.
   request.folder = QString::fromStdString(model_.preferences().dictationModels);
   QPointer<VoiceSettingsView> self(this);
   services_.fileChooser->chooseFolder(this, request, [self](std::optional<QString> folder) {
     if (!self || !folder || folder->isEmpty()) return;
-    // 2.
+    // 2. The folder must hold readable models.
     const Path path = folder->toStdString();
     try {
       DictationModels::verifyAccess(path);
     } catch (const std::exception&) {
-      // 3.
+      // 3. It does not: say what it must hold.
       Alert alert;
       alert.kind = Alert::Kind::warning;
       alert.title = self->copy_.modelsErrorTitle;
@@ -256,18 +242,10 @@ void VoiceSettingsView::chooseSpeechModels() {
       alert.buttons = {QString::fromLatin1(VoiceSettingsCopy::kOk)};
       alert.cancelButton = 0;
       self->alert_ = alert.show(self);
-      // Its title as the bold first line inside, its message under it.
-      self->alert_->setText(alert.title);
-      self->alert_->setInformativeText(alert.message);
-      if (auto* label = self->alert_->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
-      }
-      self->alert_->setPalette(explicitPalette(self->palette()));
+      dressAlert(self->alert_, self);
       return;
     }
-    // 4.
+    // 4. Use it.
     self->model_.editPreferences([&](Preferences& p) { p.dictationModels = path.string(); });
     self->refresh();
   });

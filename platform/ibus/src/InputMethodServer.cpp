@@ -426,21 +426,21 @@ struct InputMethodServer::State {
   std::optional<Failure> serve();
 };
 
-std::variant<std::unique_ptr<InputMethodServer>, InputMethodServer::Failure>
+creation::Result<std::unique_ptr<InputMethodServer>, InputMethodServer::Failure>
 InputMethodServer::start(Options options, HandlerFactory factory) {
   const InputMethodComponent& c = options.component;
   if (!g_dbus_is_name(c.connectionName.c_str()) || g_dbus_is_unique_name(c.connectionName.c_str()))
-    return Failure::invalidConnectionName;
+    return creation::Failed{Failure::invalidConnectionName};
 
   ibus_init();
   auto state = std::make_unique<State>();
   state->options = std::move(options);
   state->factory = std::move(factory);
   state->bus = ibus_bus_new();
-  if (!ibus_bus_is_connected(state->bus)) return Failure::noDaemon;
+  if (!ibus_bus_is_connected(state->bus)) return creation::Failed{Failure::noDaemon};
   g_signal_connect(state->bus, "disconnected", G_CALLBACK(State::onDisconnected), state.get());
   g_signal_connect(state->bus, "connected", G_CALLBACK(State::onConnected), state.get());
-  if (const std::optional<Failure> failure = state->serve()) return *failure;
+  if (const std::optional<Failure> failure = state->serve()) return creation::Failed{*failure};
   return std::unique_ptr<InputMethodServer>(new InputMethodServer(std::move(state)));
 }
 

@@ -117,9 +117,8 @@ class InputMethodServerTest : public ::testing::Test {
       handlers_.push_back(handler.get());
       return handler;
     });
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<InputMethodServer>>(started))
-        << describe(std::get<InputMethodServer::Failure>(started));
-    server_ = std::get<std::unique_ptr<InputMethodServer>>(std::move(started)).release();
+    ASSERT_TRUE(started) << describe(started.error());
+    server_ = std::move(started).value().release();
   }
   static void TearDownTestSuite() {
     delete server_;

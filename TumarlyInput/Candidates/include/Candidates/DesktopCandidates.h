@@ -1,6 +1,8 @@
 #pragma once
 // The program's candidate service over the core library's lexicon handle: suggestions,
-// learning, conversion and the personal dictionary, persisted in a defaults store.
+// learning, conversion and the personal dictionary, persisted in a defaults store. It loads the
+// word lists and answers typing itself; the lexicon handle, the stored state and the personal
+// dictionary are each a type of their own.
 //
 //   DesktopCandidates* candidates = DesktopCandidates::native();   // null when it cannot load
 //   if (auto list = candidates->suggest("qazaq", Script::cyrillic, true)) {
@@ -20,23 +22,20 @@
 #include <utility>
 #include <vector>
 
-#include "Candidates/UnreadableValues.h"
+#include "Candidates/CandidateLexicon.h"
+#include "Candidates/CandidateStore.h"
+#include "Candidates/PersonalDictionary.h"
 #include "Settings/DictionaryWord.h"
 #include "Settings/SettingsValues.h"
 #include "platform/DefaultsStore.h"
 #include "tumarly.h"
+#include "tumarly_support/Result.h"
 #include "tumarly_text/Script.h"
 
 struct TumarlyLexicon;
 struct TumarlySuggestions;
 
 namespace tumarly {
-
-// Stored state, each value data under its key.
-inline constexpr std::string_view kPersonalDictionaryKey = "personalDictionaryTSV";
-inline constexpr std::string_view kCandidateHistoryKey = "candidateHistoryV1";
-inline constexpr std::string_view kTypedWordsKey = "typedWordsV2";
-inline constexpr std::string_view kLegacyTypedWordsKey = "typedWordsV1";
 
 // The "Dictionary" folder of the bundle's resource folder and what it holds.
 inline constexpr std::string_view kDictionaryFolder = "Dictionary";
@@ -45,11 +44,6 @@ inline constexpr std::string_view kSourceWordsFile = "source-words.tsv";
 inline constexpr std::string_view kFrequencyWordsFile = "frequency-words.tsv";
 inline constexpr std::string_view kXinjiangWordsFile = "xinjiang-words.tsv";
 inline constexpr std::string_view kPhoneticTableFile = "phonetic.tsv";
-
-// A personal dictionary text (stored or imported) is read up to this size.
-inline constexpr std::size_t kDictionaryTextMaxBytes = TUMARLY_MAX_PERSONAL_TEXT_BYTES;
-// The core keeps at most this many personal words; the current list asks for all of them.
-inline constexpr std::size_t kPersonalWordsMax = TUMARLY_MAX_PERSONAL_WORDS;
 
 class DesktopCandidates final {
  public:
@@ -64,11 +58,7 @@ class DesktopCandidates final {
   };
 
   // Either a loaded service or why there is none.
-  struct LoadResult {
-    std::unique_ptr<DesktopCandidates> candidates;
-    LoadFailure failure;
-    explicit operator bool() const { return candidates != nullptr; }
-  };
+  using LoadResult = creation::Result<std::unique_ptr<DesktopCandidates>, LoadFailure>;
 
   // One suggestion list; frees the core's list when it goes.
   class Suggestions {
@@ -131,57 +121,35 @@ class DesktopCandidates final {
   // once it is stored, and one that could not be stored (or while another process writes
   // the store) leaves the words as they were.
   std::pair<std::vector<DictionaryWord>, std::size_t> words(std::string_view matching,
-                                                            bool personal, std::size_t limit);
-  std::optional<DictionaryWord> personalWord(std::string_view code);
-  bool saveWord(const DictionaryWord& word, bool replaceExisting);
-  bool removeWord(std::string_view code);
-  platform::DefaultsData exportPersonalWords();
-  bool importPersonalWords(const platform::DefaultsData& data);
+                                                            bool personal, std::size_t limit) {
+    return personal_.words(matching, personal, limit);
+  }
+  std::optional<DictionaryWord> personalWord(std::string_view code) {
+    return personal_.personalWord(code);
+  }
+  bool saveWord(const DictionaryWord& word, bool replaceExisting) {
+    return personal_.saveWord(word, replaceExisting);
+  }
+  bool removeWord(std::string_view code) { return personal_.removeWord(code); }
+  platform::DefaultsData exportPersonalWords() { return personal_.exportPersonalWords(); }
+  bool importPersonalWords(const platform::DefaultsData& data) {
+    return personal_.importPersonalWords(data);
+  }
 
-  std::int64_t learningRevision() const { return learningRevision_; }
-  std::int64_t dictionaryRevision() const { return dictionaryRevision_; }
-  bool canEditPersonalWords() const { return canEditPersonalWords_; }
+  std::int64_t learningRevision() const { return store_.learningRevision(); }
+  std::int64_t dictionaryRevision() const { return personal_.dictionaryRevision(); }
+  bool canEditPersonalWords() const { return personal_.canEditPersonalWords(); }
   // Whether the personal words the core holds read back whole as records; while they do not,
   // every change of them is refused.
-  bool personalWordsReadable();
+  bool personalWordsReadable() { return personal_.personalWordsReadable(); }
 
  private:
   DesktopCandidates(TumarlyLexicon* handle, platform::DefaultsStore* historyDefaults);
 
-  void restorePersonalWords();
-  void restoreHistory();
-  void restoreTypedWords();
-  void migrateLegacyTypedWords();
-
-  // The learning state as the core holds it, to be put back when storing a change failed.
-  struct Learned {
-    platform::DefaultsData history;
-    std::string typedWords;
-  };
-  Learned learned();
-  void restore(const Learned& before);
-  bool settle(platform::DefaultsStatus status, const Learned& before);
-  // Before a change: takes over writing from another process that has let the store go,
-  // and then first reads what that one stored. Whether a change can be stored.
-  bool catchUp();
-  void reloadStoredState();
-
-  std::optional<std::vector<DictionaryWord>> currentPersonalWords();
-  bool replacePersonalWords(const std::vector<DictionaryWord>& words);
-  platform::DefaultsStatus saveTypedWords();
-  platform::DefaultsStatus saveHistory();
-  platform::DefaultsStatus store(std::string_view key, std::string_view bytes);
-  static std::optional<std::string> dictionaryText(const platform::DefaultsData& data);
-
-  TumarlyLexicon* handle_ = nullptr;
-  platform::DefaultsStore* historyDefaults_ = nullptr;
-  platform::Journal journal_;
-  UnreadableValues unreadable_;
-  std::int64_t learningRevision_ = 0;
-  std::int64_t dictionaryRevision_ = 0;
-  bool canEditPersonalWords_ = true;
-  std::uint64_t takeoversSeen_ = 0;
-  bool storeFailing_ = false;
+  // Destroyed last: the other two use the handle.
+  CandidateLexicon lexicon_;
+  CandidateStore store_;
+  PersonalDictionary personal_;
 };
 
 }  // namespace tumarly

@@ -59,7 +59,8 @@ class DictationThroughIBus : public ::testing::Test {
     store_ = new platform::DefaultsStore(platform::DefaultsStore::inMemory());
     menu_ = new InputMenuActions(*store_);
     service_ = DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", store_)
-                   .candidates.release();
+                   .valueOr(nullptr)
+                   .release();
     ASSERT_NE(service_, nullptr);
 
     services_ = new ControllerSession::Services();
@@ -95,9 +96,8 @@ class DictationThroughIBus : public ::testing::Test {
           client.setScheduler(scheduler_);
           return std::make_unique<ControllerSession>(client, *services_);
         });
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<platform::InputMethodServer>>(started))
-        << platform::describe(std::get<platform::InputMethodServer::Failure>(started));
-    server_ = std::get<std::unique_ptr<platform::InputMethodServer>>(std::move(started)).release();
+    ASSERT_TRUE(started) << platform::describe(started.error());
+    server_ = std::move(started).value().release();
     InputMethodRuntime::setServer(server_);
   }
   static void TearDownTestSuite() {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "Settings/DictationCopy.h"
+#include "SettingsWindow/PageText.h"
 
 namespace tumarly {
 
@@ -20,7 +21,7 @@ class LocalText {
   }
 
   QString operator()(const char* english, const char* chinese, const char* kazakh) const {
-    return QString::fromUtf8(DictationCopy::textFor(language_, english, chinese, kazakh));
+    return pageText(language_, english, chinese, kazakh);
   }
 
  private:

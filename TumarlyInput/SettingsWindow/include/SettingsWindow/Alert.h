@@ -32,4 +32,8 @@ struct Alert {
   QMessageBox* show(QWidget* parent, std::function<void(int button)> done = {}) const;
 };
 
+// An alert as desktops here show one: its title as the bold first line inside, its message
+// under it, both in the colours of the window it belongs to.
+void dressAlert(QMessageBox* alert, const QWidget* owner);
+
 }  // namespace tumarly

@@ -15,4 +15,8 @@ inline QPalette windowPalette(const DesktopAppearance& appearance) {
   return windowPalette(appearance.palette);
 }
 
+// The same colours, every role set: a window of its own keeps them instead of inheriting the
+// application's.
+QPalette explicitPalette(const QPalette& palette);
+
 }  // namespace tumarly

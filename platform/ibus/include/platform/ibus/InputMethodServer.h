@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "platform/ibus/InputSessionHandler.h"
+#include "tumarly_support/Result.h"
 
 namespace platform {
 
@@ -48,8 +48,8 @@ class InputMethodServer {
     bool lookupTableCandidates = false;
   };
 
-  static std::variant<std::unique_ptr<InputMethodServer>, Failure> start(Options options,
-                                                                         HandlerFactory factory);
+  static creation::Result<std::unique_ptr<InputMethodServer>, Failure> start(
+      Options options, HandlerFactory factory);
   ~InputMethodServer();
   InputMethodServer(const InputMethodServer&) = delete;
   InputMethodServer& operator=(const InputMethodServer&) = delete;
