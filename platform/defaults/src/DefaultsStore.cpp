@@ -357,6 +357,24 @@ class FolderWatch {
 
 }  // namespace
 
+const char* describe(DefaultsStatus status) {
+  switch (status) {
+    case DefaultsStatus::ok:
+      return "saved";
+    case DefaultsStatus::readOnly:
+      return "read-only";
+    case DefaultsStatus::full:
+      return "disk full";
+    case DefaultsStatus::unavailable:
+      return "store unavailable";
+    case DefaultsStatus::failed:
+      return "write failed";
+    case DefaultsStatus::inMemory:
+      return "kept in memory only";
+  }
+  return "unknown";
+}
+
 // --- DefaultsSnapshot ---------------------------------------------------------------------
 
 const DefaultsValue* DefaultsSnapshot::find(std::string_view key) const {

@@ -23,6 +23,9 @@ enum class DefaultsStatus {
   inMemory,     // another process writes the file: kept in this store's memory only
 };
 
+// A few words for the journal: "read-only", "disk full"...
+const char* describe(DefaultsStatus status);
+
 // One key's new value in a batch of writes; no value removes the key.
 struct DefaultsChange {
   std::string key;
