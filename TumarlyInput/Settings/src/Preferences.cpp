@@ -231,6 +231,4 @@ bool Preferences::operator==(const Preferences& other) const {
          dictationOutput == other.dictationOutput;
 }
 
-const ustin::LanguageDataHolder& languageData() { return ustin::languageData(); }
-
 }  // namespace tumarly

@@ -10,7 +10,6 @@
 #include "Settings/DictationShortcut.h"
 #include "Settings/SettingsValues.h"
 #include "platform/DefaultsStore.h"
-#include "ustin/LanguageDataHolder.h"
 
 namespace tumarly {
 
@@ -78,8 +77,5 @@ struct Preferences {
   bool keyboardUnreadable_ = false;
   bool candidateFontsUnreadable_ = false;
 };
-
-// The core module's language data for this process: loaded once, a failure kept for good.
-const ustin::LanguageDataHolder& languageData();
 
 }  // namespace tumarly
