@@ -61,6 +61,21 @@ void BM_PreferencesLoadUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_PreferencesLoadUnchanged);
 
+// As the program reads: the store learns of outside changes from its folder's reports, and with
+// none arrived a load asks nothing of the file.
+void BM_PreferencesLoadUnchangedWatched(benchmark::State& state) {
+  StoreFolder folder;
+  platform::DefaultsStore store(folder.file());
+  FullRecord().save(store);
+  if (!store.watchFolder()) {
+    state.SkipWithError("the store's folder cannot be watched");
+    return;
+  }
+  Preferences::load(store);
+  for (auto _ : state) benchmark::DoNotOptimize(Preferences::load(store));
+}
+BENCHMARK(BM_PreferencesLoadUnchangedWatched);
+
 // A child process saves one key on request; the time of the parent's next load counts.
 void BM_PreferencesLoadAfterAnotherProcessWrote(benchmark::State& state) {
   StoreFolder folder;

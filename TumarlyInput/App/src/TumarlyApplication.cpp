@@ -208,6 +208,9 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
 
   // The bundle named an identifier, so the standard store exists; the candidate service shares it.
   platform::DefaultsStore& defaults = *platform::DefaultsStore::standard();
+  // Every key reads the settings: the store asks its file only after the folder reported a
+  // change, through the GLib loop Qt runs here.
+  defaults.watchFolder();
   InputMenuActions menu(defaults);
   menu.showSettings = [] { SettingsWindow::shared().show(false); };
   menu.showReport = [] { ReportIssueWindow::shared().show(); };

@@ -15,6 +15,7 @@
 #include "Controller/Composition.h"
 #include "Controller/TumarlyInputController.h"
 #include "Settings/Preferences.h"
+#include "ustin/LanguageDataHolder.h"
 
 namespace tumarly {
 

@@ -92,7 +92,7 @@ Preferences TumarlyInputController::State::freshPreferences() const {
 }
 
 const ustin::LanguageDataHolder& TumarlyInputController::State::languageData() const {
-  return environment.languageData != nullptr ? *environment.languageData : tumarly::languageData();
+  return environment.languageData != nullptr ? *environment.languageData : ustin::languageData();
 }
 
 CandidateView* TumarlyInputController::State::panel() {

@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "platform/BundleIdentifiers.h"
+#include "platform/Journal.h"
+
 namespace tumarly {
 namespace {
 
@@ -47,6 +50,33 @@ std::optional<std::map<std::string, std::int64_t>> IntegerMap(const DefaultsValu
   }
   return out;
 }
+
+// The statuses of a save's writes: the first failure counts, and the journal hears of it once.
+class SaveOutcome {
+ public:
+  void add(const char* key, platform::DefaultsStatus status) {
+    if (status == platform::DefaultsStatus::ok || failedKey_ != nullptr) return;
+    if (status == platform::DefaultsStatus::inMemory) {
+      status_ = status;
+      return;
+    }
+    failedKey_ = key;
+    status_ = status;
+  }
+
+  platform::DefaultsStatus finish() const {
+    if (failedKey_ != nullptr) {
+      static const platform::Journal journal(platform::kBundleIdentifier, "Settings");
+      journal.error(std::string("The setting \"") + failedKey_ +
+                    "\" was not saved: " + platform::describe(status_) + ".");
+    }
+    return status_;
+  }
+
+ private:
+  const char* failedKey_ = nullptr;
+  platform::DefaultsStatus status_ = platform::DefaultsStatus::ok;
+};
 
 }  // namespace
 
@@ -114,28 +144,36 @@ Preferences Preferences::load(const DefaultsSnapshot& stored) {
   return p;
 }
 
-void Preferences::save(platform::DefaultsStore& store) const {
-  store.setInteger(Keys::script, text_core::RawValue(script));
-  store.setBoolean(Keys::literal, literal);
+platform::DefaultsStatus Preferences::save(platform::DefaultsStore& store) const {
+  SaveOutcome outcome;
+  outcome.add(Keys::script, store.setInteger(Keys::script, text_core::RawValue(script)));
+  outcome.add(Keys::literal, store.setBoolean(Keys::literal, literal));
   // Unreadable stored layouts stay until the user sets others; an encoding failure leaves
   // the key as it was.
   if (!(keyboardUnreadable_ && keyboard == DesktopKeyboardPreferences{}))
     if (const std::optional<std::string> json = keyboard.encode())
-      store.setData(Keys::keyboard, *json);
-  store.setBoolean(Keys::localLearning, localLearning);
-  store.setString(Keys::learningScope, rawValue(learningScope));
-  store.setString(Keys::appearance, rawValue(appearance));
+      outcome.add(Keys::keyboard, store.setData(Keys::keyboard, *json));
+  outcome.add(Keys::localLearning, store.setBoolean(Keys::localLearning, localLearning));
+  outcome.add(Keys::learningScope, store.setString(Keys::learningScope, rawValue(learningScope)));
+  outcome.add(Keys::appearance, store.setString(Keys::appearance, rawValue(appearance)));
   if (!(candidateFontsUnreadable_ && candidateFonts.empty())) {
     platform::DefaultsDictionary fonts;
     for (const auto& [key, id] : candidateFonts) fonts.emplace(key, DefaultsValue(id));
-    store.set(Keys::candidateFonts, DefaultsValue(std::move(fonts)));
+    outcome.add(Keys::candidateFonts,
+                store.set(Keys::candidateFonts, DefaultsValue(std::move(fonts))));
   }
-  store.setInteger(Keys::newWordThreshold, newWordThreshold == NewWordThreshold::five ? 5 : 3);
-  store.setString(Keys::dictationShortcut, dictationShortcut.rawValue);
-  store.setBoolean(Keys::dictationEnabled, dictationEnabled);
-  store.setString(Keys::dictationModels, dictationModels);
-  store.setBoolean(Keys::dictationPunctuation, dictationPunctuation);
-  store.setInteger(Keys::dictationOutput, static_cast<int>(dictationOutput));
+  outcome.add(
+      Keys::newWordThreshold,
+      store.setInteger(Keys::newWordThreshold, newWordThreshold == NewWordThreshold::five ? 5 : 3));
+  outcome.add(Keys::dictationShortcut,
+              store.setString(Keys::dictationShortcut, dictationShortcut.rawValue));
+  outcome.add(Keys::dictationEnabled, store.setBoolean(Keys::dictationEnabled, dictationEnabled));
+  outcome.add(Keys::dictationModels, store.setString(Keys::dictationModels, dictationModels));
+  outcome.add(Keys::dictationPunctuation,
+              store.setBoolean(Keys::dictationPunctuation, dictationPunctuation));
+  outcome.add(Keys::dictationOutput,
+              store.setInteger(Keys::dictationOutput, static_cast<int>(dictationOutput)));
+  return outcome.finish();
 }
 
 platform::DefaultsStatus Preferences::saveChanges(const Preferences& previous,
@@ -192,7 +230,5 @@ bool Preferences::operator==(const Preferences& other) const {
          dictationPunctuation == other.dictationPunctuation &&
          dictationOutput == other.dictationOutput;
 }
-
-const ustin::LanguageDataHolder& languageData() { return ustin::languageData(); }
 
 }  // namespace tumarly

@@ -1,9 +1,15 @@
 #include "Settings/Preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <iostream>
 
+#include "JournalCapture.h"
 #include "TempFolder.h"
 
 namespace tumarly {
@@ -196,6 +202,80 @@ TEST_F(PreferencesFileTest, AnUnreadableKeyboardValueSurvivesASave) {
   EXPECT_EQ(Preferences::load(DefaultsStore(file())).keyboard, CustomKeyboard())
       << "a keyboard the user set replaces it";
   EXPECT_EQ(Preferences::load(DefaultsStore(file())).candidateFonts, p.candidateFonts);
+}
+
+TEST_F(PreferencesFileTest, ASaveThatIsNotKeptReturnsTheFirstFailureAndJournalsIt) {
+  namespace fs = std::filesystem;
+  using platform::DefaultsStatus;
+  using Open = std::function<DefaultsStore(const fs::path& folder, std::optional<DefaultsStore>&)>;
+  const struct {
+    const char* why;
+    Open open;
+    DefaultsStatus expected;
+    const char* journalled;  // the status as the journal names it; none for no line
+  } cases[] = {
+      {"the config folder is read-only",
+       [](const fs::path& folder, std::optional<DefaultsStore>&) {
+         DefaultsStore(folder / "kz.test.sqlite3").setInteger(Keys::script, 1);
+         ::chmod(folder.c_str(), 0500);
+         return DefaultsStore(folder / "kz.test.sqlite3");
+       },
+       DefaultsStatus::readOnly, "read-only"},
+      {"a file stands where the config folder should be",
+       [](const fs::path& folder, std::optional<DefaultsStore>&) {
+         std::ofstream(folder / "config") << "not a folder";
+         return DefaultsStore(folder / "config" / "kz.test.sqlite3");
+       },
+       DefaultsStatus::unavailable, "store unavailable"},
+      {"another session writes the file: kept in memory, as that store said when it opened",
+       [](const fs::path& folder, std::optional<DefaultsStore>& holder) {
+         holder.emplace(folder / "kz.test.sqlite3", "tumarly", DefaultsStore::Writing::exclusive);
+         return DefaultsStore(folder / "kz.test.sqlite3", "tumarly",
+                              DefaultsStore::Writing::exclusive);
+       },
+       DefaultsStatus::inMemory, nullptr},
+      {"a store that can be written",
+       [](const fs::path& folder, std::optional<DefaultsStore>&) {
+         return DefaultsStore(folder / "kz.test.sqlite3");
+       },
+       DefaultsStatus::ok, nullptr},
+  };
+  // Root writes into any folder, so each case runs as an ordinary user who owns its folder.
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path folder = folder_.path() / std::to_string(++n);
+    fs::create_directories(folder);
+    if (root) {
+      ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(10);
+      std::optional<DefaultsStore> holder;
+      DefaultsStore store = c.open(folder, holder);
+      platform::testing::clearJournal();
+      Preferences p;
+      p.script = Script::latin;
+      const DefaultsStatus status = p.save(store);
+      const std::vector<std::string> lines = platform::testing::journalMessages();
+      for (const std::string& line : lines) std::cerr << "journal: " << line << '\n';
+      if (status != c.expected) ::_exit(1);
+      if (c.journalled == nullptr) ::_exit(lines.empty() ? 0 : 2);
+      if (lines.size() != 1) ::_exit(3);
+      const bool named =
+          lines[0].find(std::string("\"") + Keys::script + "\"") != std::string::npos &&
+          lines[0].find(c.journalled) != std::string::npos;
+      ::_exit(named ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << c.why << ": 1 wrong status, 2 a line journalled, 3 not one line, 4 key or status "
+        << "not named; exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
 }
 
 TEST(DictationShortcut, TheTwentyTwoChoices) {

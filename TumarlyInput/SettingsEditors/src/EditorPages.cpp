@@ -5,6 +5,7 @@
 #include "SettingsEditors/KeyboardLayoutSettings.h"
 #include "SettingsEditors/TextConverterView.h"
 #include "SettingsWindow/SettingsModel.h"
+#include "ustin/LanguageDataHolder.h"
 
 namespace tumarly::editor_pages {
 
@@ -22,7 +23,7 @@ Page* followAppearance(SettingsModel& model, Page* page) {
 }  // namespace
 
 QWidget* layoutPage(SettingsModel& model, QWidget* parent) {
-  const ustin::LanguageData* data = languageData().data();
+  const ustin::LanguageData* data = ustin::languageData().data();
   PreferencesBinding binding{[&model] { return model.preferences(); },
                              [&model](const Preferences& p) { model.setPreferences(p); }};
   return followAppearance(

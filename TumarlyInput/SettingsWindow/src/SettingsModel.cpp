@@ -29,7 +29,7 @@ SettingsModel::SettingsModel(Services services, QObject* parent)
       metrics_(std::move(services.metrics)),
       online_(std::move(services.online)),
       systemAppearance_(std::move(services.systemAppearance)),
-      languageData_(services.languageData ? services.languageData : &tumarly::languageData()),
+      languageData_(services.languageData ? services.languageData : &ustin::languageData()),
       sample_(QString::fromUtf8(kInitialSample)) {
   if (!services.fileChooser) ownFileChooser_ = std::make_unique<DesktopFileChooser>();
   if (!services.urlOpener) ownUrlOpener_ = std::make_unique<DesktopUrlOpener>();

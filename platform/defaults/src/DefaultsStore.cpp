@@ -1,11 +1,13 @@
 #include "platform/DefaultsStore.h"
 
 #include <fcntl.h>
+#include <gio/gio.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -275,7 +277,103 @@ std::optional<std::string> PrepareFolder(const fs::path& folder) {
   return std::nullopt;
 }
 
+// What the folder's monitor has reported. Its signal handler holds a share, so a report that
+// is being delivered while the store goes away touches nothing freed.
+struct FolderReports {
+  std::string folder;
+  // Set by every report; the store takes it before asking SQLite.
+  std::atomic<bool> changed{true};
+  // The folder itself was removed or moved away: until it is back, no change in it would be
+  // reported, so every reading asks.
+  std::atomic<bool> gone{false};
+};
+
+void OnFolderEvent(GFileMonitor*, GFile* file, GFile*, GFileMonitorEvent event, gpointer data) {
+  FolderReports& reports = **static_cast<std::shared_ptr<FolderReports>*>(data);
+  const char* path = file != nullptr ? g_file_peek_path(file) : nullptr;
+  if (path != nullptr && reports.folder == path) {
+    switch (event) {
+      case G_FILE_MONITOR_EVENT_DELETED:
+      case G_FILE_MONITOR_EVENT_MOVED_OUT:
+      case G_FILE_MONITOR_EVENT_RENAMED:
+      case G_FILE_MONITOR_EVENT_PRE_UNMOUNT:
+      case G_FILE_MONITOR_EVENT_UNMOUNTED:
+        reports.gone = true;
+        break;
+      case G_FILE_MONITOR_EVENT_CREATED:
+      case G_FILE_MONITOR_EVENT_MOVED_IN:
+        reports.gone = false;
+        break;
+      default:
+        break;
+    }
+  }
+  reports.changed = true;
+}
+
+// Watches the store's folder through the calling thread's GLib main context.
+class FolderWatch {
+ public:
+  static std::unique_ptr<FolderWatch> start(const fs::path& folder, std::string* why) {
+    GFile* directory = g_file_new_for_path(folder.c_str());
+    GError* error = nullptr;
+    GFileMonitor* monitor =
+        g_file_monitor_directory(directory, G_FILE_MONITOR_WATCH_MOVES, nullptr, &error);
+    g_object_unref(directory);
+    if (monitor == nullptr) {
+      *why = error != nullptr ? error->message : "no monitor";
+      g_clear_error(&error);
+      return nullptr;
+    }
+    // A change soon after another is reported at once too, not held back for a moment.
+    g_file_monitor_set_rate_limit(monitor, 0);
+    auto reports = std::make_shared<FolderReports>();
+    reports->folder = folder.string();
+    g_signal_connect_data(
+        monitor, "changed", G_CALLBACK(OnFolderEvent), new std::shared_ptr<FolderReports>(reports),
+        [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<FolderReports>*>(data); },
+        GConnectFlags(0));
+    return std::unique_ptr<FolderWatch>(new FolderWatch(monitor, std::move(reports)));
+  }
+
+  ~FolderWatch() {
+    g_file_monitor_cancel(monitor_);
+    g_object_unref(monitor_);
+  }
+  FolderWatch(const FolderWatch&) = delete;
+  FolderWatch& operator=(const FolderWatch&) = delete;
+
+  // Whether the folder may have changed since the last call.
+  bool takeChange() { return reports_->changed.exchange(false) || reports_->gone; }
+  // A reading that failed asks again next time.
+  void keepChange() { reports_->changed = true; }
+
+ private:
+  FolderWatch(GFileMonitor* monitor, std::shared_ptr<FolderReports> reports)
+      : monitor_(monitor), reports_(std::move(reports)) {}
+  GFileMonitor* monitor_;
+  std::shared_ptr<FolderReports> reports_;
+};
+
 }  // namespace
+
+const char* describe(DefaultsStatus status) {
+  switch (status) {
+    case DefaultsStatus::ok:
+      return "saved";
+    case DefaultsStatus::readOnly:
+      return "read-only";
+    case DefaultsStatus::full:
+      return "disk full";
+    case DefaultsStatus::unavailable:
+      return "store unavailable";
+    case DefaultsStatus::failed:
+      return "write failed";
+    case DefaultsStatus::inMemory:
+      return "kept in memory only";
+  }
+  return "unknown";
+}
 
 // --- DefaultsSnapshot ---------------------------------------------------------------------
 
@@ -351,6 +449,11 @@ struct DefaultsStore::Impl {
   sqlite3_stmt* erase = nullptr;
   mutable std::shared_ptr<const Rows> rows = std::make_shared<const Rows>();
   mutable std::int64_t seenVersion = -1;
+  // Once set, a reading asks SQLite only after the folder reported a change.
+  std::unique_ptr<FolderWatch> watch;
+  // The file that is open, to tell when another one was put in its place.
+  dev_t openDevice = 0;
+  ino_t openInode = 0;
 
   // The lock file, open for the store's life; an exclusive writer holds its writing byte.
   int lockFd = -1;
@@ -364,6 +467,7 @@ struct DefaultsStore::Impl {
   mutable std::shared_ptr<const Rows> view;
 
   ~Impl() {
+    watch.reset();
     close();
     if (lockFd >= 0) ::close(lockFd);
   }
@@ -427,7 +531,37 @@ struct DefaultsStore::Impl {
     }
     std::optional<std::string> problem = openDatabase();
     if (lockFd >= 0) UnlockByte(lockFd, kOpeningByte);
+    rememberFile();
     return problem;
+  }
+
+  void rememberFile() {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) return;
+    openDevice = info.st_dev;
+    openInode = info.st_ino;
+  }
+
+  // Another file was put in place of the open one (a copy moved in, the folder made again):
+  // the store reads that one from now on. What it read before stays while none can be opened.
+  void reopenIfReplaced() {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) return;
+    if (info.st_dev == openDevice && info.st_ino == openInode) return;
+    close();
+    if (lockFd >= 0) LockByte(lockFd, kOpeningByte, true);
+    const std::optional<std::string> refused = openDatabase();
+    if (lockFd >= 0) UnlockByte(lockFd, kOpeningByte);
+    rememberFile();
+    seenVersion = -1;
+    if (refused) {
+      problem = *refused;
+      journal().error("Another file was put in place of the defaults store " + Quoted(file) +
+                      " and it cannot be used: " + problem + ".");
+    } else {
+      journal().notice("Another file was put in place of the defaults store " + Quoted(file) +
+                       "; it is read from now on.");
+    }
   }
 
   std::optional<std::string> openDatabase() {
@@ -578,6 +712,7 @@ struct DefaultsStore::Impl {
     view.reset();
     problem.clear();
     seenVersion = -1;
+    if (watch) watch->keepChange();
     journal().notice("This process now writes the defaults store " + Quoted(file) +
                      "; what it had kept in memory only is dropped.");
     return true;
@@ -600,7 +735,11 @@ struct DefaultsStore::Impl {
 
   // Brings the cached rows up to date when another connection has committed since.
   // Runs under the mutex.
-  void refresh() const {
+  void refresh() {
+    if (watch) {
+      if (!watch->takeChange()) return;
+      reopenIfReplaced();
+    }
     if (db == nullptr) return;
     std::int64_t now = -1;
     if (sqlite3_step(version) == SQLITE_ROW) now = sqlite3_column_int64(version, 0);
@@ -609,7 +748,10 @@ struct DefaultsStore::Impl {
 
     auto fresh = std::make_shared<Rows>();
     // One read transaction, so the rows and the version belong together.
-    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      if (watch) watch->keepChange();
+      return;
+    }
     if (sqlite3_step(version) == SQLITE_ROW) now = sqlite3_column_int64(version, 0);
     sqlite3_reset(version);
     int code;
@@ -623,7 +765,10 @@ struct DefaultsStore::Impl {
     }
     sqlite3_reset(selectAll);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    if (code != SQLITE_DONE) return;
+    if (code != SQLITE_DONE) {
+      if (watch) watch->keepChange();
+      return;
+    }
     rows = std::move(fresh);
     view.reset();
     seenVersion = now;
@@ -792,6 +937,19 @@ bool DefaultsStore::claimWriting() {
 std::uint64_t DefaultsStore::takeovers() const {
   const std::lock_guard lock(impl_->mutex);
   return impl_->takeovers;
+}
+
+bool DefaultsStore::watchFolder() {
+  const std::lock_guard lock(impl_->mutex);
+  Impl& impl = *impl_;
+  if (impl.watch) return true;
+  if (impl.memory || impl.db == nullptr) return false;
+  std::string why;
+  impl.watch = FolderWatch::start(impl.file.parent_path(), &why);
+  if (!impl.watch)
+    impl.journal().notice("The folder of the defaults store " + Quoted(impl.file) +
+                          " cannot be watched, so every reading asks the file: " + why + ".");
+  return impl.watch != nullptr;
 }
 
 DefaultsSnapshot DefaultsStore::snapshot() const {

@@ -1,5 +1,6 @@
 #include "platform/DefaultsStore.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <thread>
 
 #include "JournalCapture.h"
 #include "TempFolder.h"
@@ -87,6 +89,17 @@ ChildRun InChildAsUser(const std::function<int()>& body) {
 // Gives a path (not following a link) to the user a child of InChildAsUser runs as.
 void GiveToChild(const fs::path& path) {
   if (::geteuid() == 0) ::lchown(path.c_str(), kNobody, kNobody);
+}
+
+// Dispatches GLib's default main context, as the program's loop does, until `seen` holds; false
+// when it still does not after a long wait.
+bool DispatchUntil(const std::function<bool()>& seen) {
+  const auto giveUp = std::chrono::steady_clock::now() + 30s;
+  while (!seen()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(5ms);
+  }
+  return true;
 }
 
 // A value of every kind, nested ones included.
@@ -211,6 +224,93 @@ TEST_F(DefaultsStoreTest, AnotherStoreAndAnotherProcessSeeACommittedWrite) {
             0);
   EXPECT_EQ(reader.integer("count"), 2) << "a second process";
   EXPECT_EQ(writer.integer("count"), 2);
+}
+
+TEST_F(DefaultsStoreTest, AWatchingStoreSeesWhatAnotherWriterChanged) {
+  const struct {
+    const char* why;
+    std::function<bool(const fs::path& file)> change;  // in another process
+    std::function<bool(const DefaultsStore& store)> seen;
+  } cases[] = {
+      {"a value written by another process's store",
+       [](const fs::path& f) {
+         return DefaultsStore(f).setInteger("count", 2) == DefaultsStatus::ok;
+       },
+       [](const DefaultsStore& s) { return s.integer("count") == 2; }},
+      {"a key removed",
+       [](const fs::path& f) { return DefaultsStore(f).remove("gone") == DefaultsStatus::ok; },
+       [](const DefaultsStore& s) { return !s.object("gone") && s.integer("count") == 1; }},
+      {"a row changed through SQLite itself",
+       [](const fs::path& f) {
+         sqlite3* db = nullptr;
+         bool done = sqlite3_open_v2(f.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                     sqlite3_exec(db, "UPDATE defaults SET value = 3 WHERE key = 'count'", nullptr,
+                                  nullptr, nullptr) == SQLITE_OK;
+         sqlite3_close(db);
+         return done;
+       },
+       [](const DefaultsStore& s) { return s.integer("count") == 3; }},
+      {"a copy moved into the file's place",
+       [](const fs::path& f) {
+         const fs::path copy =
+             f.parent_path().parent_path() / (f.parent_path().filename().string() + ".copy");
+         {
+           DefaultsStore restored(copy);
+           if (restored.setInteger("count", 4) != DefaultsStatus::ok) return false;
+         }
+         std::error_code error;
+         fs::rename(copy, f, error);
+         return !error;
+       },
+       [](const DefaultsStore& s) { return s.integer("count") == 4 && !s.object("gone"); }},
+      {"the folder removed and made again",
+       [](const fs::path& f) {
+         fs::remove_all(f.parent_path());
+         return DefaultsStore(f).setInteger("count", 5) == DefaultsStatus::ok;
+       },
+       [](const DefaultsStore& s) { return s.integer("count") == 5 && !s.object("gone"); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path f = folder_.path() / std::to_string(++n) / "kz.test.sqlite3";
+    {
+      DefaultsStore before(f);
+      ASSERT_EQ(before.setInteger("count", 1), DefaultsStatus::ok);
+      ASSERT_EQ(before.setString("gone", "soon"), DefaultsStatus::ok);
+    }
+    DefaultsStore store(f, "tumarly", DefaultsStore::Writing::exclusive);
+    ASSERT_TRUE(store.watchFolder()) << c.why;
+    ASSERT_EQ(store.integer("count"), 1) << c.why;
+    ASSERT_EQ(InChild([&] { return c.change(f) ? 0 : 1; }), 0) << c.why;
+    EXPECT_TRUE(DispatchUntil([&] { return c.seen(store); })) << c.why;
+  }
+}
+
+TEST_F(DefaultsStoreTest, AWatchingStoreAsksTheFileOnlyAfterItsFolderReportedAChange) {
+  DefaultsStore store(file(), "tumarly", DefaultsStore::Writing::exclusive);
+  ASSERT_EQ(store.setInteger("count", 1), DefaultsStatus::ok);
+  ASSERT_TRUE(store.watchFolder());
+  ASSERT_EQ(store.integer("count"), 1);
+  ASSERT_EQ(InChild([&] {
+              return DefaultsStore(file()).setInteger("count", 2) == DefaultsStatus::ok ? 0 : 1;
+            }),
+            0);
+  // The report of that write waits in the main context until it is dispatched: a reading
+  // that asked SQLite would find the new value already.
+  for (int reading = 0; reading < 100; ++reading)
+    ASSERT_EQ(store.integer("count"), 1) << "reading " << reading << " asked the file";
+  EXPECT_TRUE(DispatchUntil([&] { return store.integer("count") == 2; }));
+  // The store's own writes read back at once, report or not.
+  ASSERT_EQ(store.setInteger("mine", 7), DefaultsStatus::ok);
+  EXPECT_EQ(store.integer("mine"), 7);
+}
+
+TEST_F(DefaultsStoreTest, AStoreWithNothingToWatchSaysSo) {
+  DefaultsStore memory = DefaultsStore::inMemory();
+  EXPECT_FALSE(memory.watchFolder()) << "held in memory";
+  std::ofstream(folder_.path() / "plain") << "a file where a folder should be";
+  DefaultsStore unopened(folder_.path() / "plain" / "store.sqlite3");
+  EXPECT_FALSE(unopened.watchFolder()) << "not open";
 }
 
 TEST_F(DefaultsStoreTest, TwoWritingProcessesKeepEachOthersKeys) {

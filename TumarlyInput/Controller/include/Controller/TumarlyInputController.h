@@ -50,7 +50,7 @@ class TumarlyInputController {
     platform::DefaultsStore* defaults = nullptr;
     // The shared candidate service (DesktopCandidates::native()); none: no candidates.
     DesktopCandidates* dictionary = nullptr;
-    // The core module's language data; null means the process-wide languageData().
+    // The core module's language data; null means the process-wide ustin::languageData().
     const ustin::LanguageDataHolder* languageData = nullptr;
     // Makes the candidate view on first need; nothing (or a null view) when no input-method
     // server runs. Asked once per controller.

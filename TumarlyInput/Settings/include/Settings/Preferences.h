@@ -10,7 +10,6 @@
 #include "Settings/DictationShortcut.h"
 #include "Settings/SettingsValues.h"
 #include "platform/DefaultsStore.h"
-#include "ustin/LanguageDataHolder.h"
 
 namespace tumarly {
 
@@ -56,8 +55,10 @@ struct Preferences {
   static Preferences load(const platform::DefaultsSnapshot& snapshot);
   // Writes every key, each its own transaction. A stored keyboard or typeface value that
   // could not be read is left in place unless this record changed it, so a save never wipes
-  // what the user had only because it failed to read.
-  void save(platform::DefaultsStore& store) const;
+  // what the user had only because it failed to read. The first key that could not be written
+  // is named in the journal and its status returned; inMemory when every write was kept but
+  // some only in memory (another process writes the file), else ok.
+  platform::DefaultsStatus save(platform::DefaultsStore& store) const;
   // Writes only the keys whose fields differ from `previous`, in the stored forms of save and
   // all in one transaction, so what another writer stored meanwhile under the other keys
   // stays as it is. Nothing to write is ok.
@@ -76,8 +77,5 @@ struct Preferences {
   bool keyboardUnreadable_ = false;
   bool candidateFontsUnreadable_ = false;
 };
-
-// The core module's language data for this process: loaded once, a failure kept for good.
-const ustin::LanguageDataHolder& languageData();
 
 }  // namespace tumarly

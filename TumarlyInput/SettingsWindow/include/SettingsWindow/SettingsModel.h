@@ -12,6 +12,7 @@
 #include "Candidates/DesktopCandidates.h"
 #include "Settings/Preferences.h"
 #include "platform/DefaultsStore.h"
+#include "ustin/LanguageDataHolder.h"
 
 namespace tumarly {
 

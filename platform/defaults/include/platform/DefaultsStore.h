@@ -23,6 +23,9 @@ enum class DefaultsStatus {
   inMemory,     // another process writes the file: kept in this store's memory only
 };
 
+// A few words for the journal: "read-only", "disk full"...
+const char* describe(DefaultsStatus status);
+
 // One key's new value in a batch of writes; no value removes the key.
 struct DefaultsChange {
   std::string key;
@@ -62,7 +65,8 @@ class DefaultsSnapshot {
 // The defaults store: one SQLite file per bundle identifier, one typed row per key, every
 // set or remove its own transaction. A second store object or process on the same file sees
 // a write once it has committed: each reading first asks SQLite whether another connection
-// committed since the cached copy was read, so a reading that finds nothing new is cheap.
+// committed since the cached copy was read, so a reading that finds nothing new is cheap
+// (and, once the store watches its folder, asks nothing of the file).
 //
 // A file that is not a database of this shape is moved aside as "<name>.corrupt-<time>",
 // logged to the journal, and a fresh store is started. A folder or file that cannot be
@@ -128,7 +132,16 @@ class DefaultsStore {
   // values in memory reads them again when this changes, before writing any back.
   std::uint64_t takeovers() const;
 
-  // Every key as committed now.
+  // From now on a reading asks SQLite whether another connection committed only after the
+  // store's folder reported a change, so one that finds nothing new touches no file. The
+  // reports come through the calling thread's GLib main context, which must be iterated (the
+  // program's Qt loop dispatches GLib's default one); a change is seen once its report was
+  // dispatched. A file put in place of the store's is read from then on. While the folder is
+  // away, every reading asks. Whether the folder is watched; a store that is not open, or
+  // held in memory, has nothing to watch.
+  bool watchFolder();
+
+  // Every key as committed now (for a watching store: as reported by the folder).
   DefaultsSnapshot snapshot() const;
 
   std::optional<DefaultsValue> object(std::string_view key) const { return snapshot().object(key); }
