@@ -105,6 +105,24 @@ typedef struct TumarlyVoicePreview TumarlyVoicePreview;
  * UTF-8 or not a valid lexicon text. Owned by the caller: free with tumarly_lexicon_destroy. */
 TUMARLY_API TumarlyLexicon* tumarly_lexicon_create(const char* review, const char* source,
                                                    const char* frequency, const char* xinjiang);
+/* The same handle as tumarly_lexicon_create, read from a lexicon image when one fits: the
+ * first of `built_image` and `cache_image` (file paths; either may be NULL) holding an
+ * undamaged image of these four lists made by this version is mapped read-only and read in
+ * place of the lists. When none fits, the lists are read and their image is written to
+ * `cache_image` (through a temporary file renamed into place) for the next start. A missing,
+ * stale or damaged image is passed over and never changes a word. *from_image, when not NULL,
+ * is set to 1 when an image was read and 0 otherwise. Owned by the caller as above. */
+TUMARLY_API TumarlyLexicon* tumarly_lexicon_create_imaged(const char* review, const char* source,
+                                                          const char* frequency,
+                                                          const char* xinjiang,
+                                                          const char* built_image,
+                                                          const char* cache_image,
+                                                          int* from_image);
+/* Writes the lexicon image of the four lists to `path` (through a temporary file renamed
+ * into place); 1 on success, 0 when a list is refused or the file cannot be written. */
+TUMARLY_API int tumarly_lexicon_write_image(const char* review, const char* source,
+                                            const char* frequency, const char* xinjiang,
+                                            const char* path);
 /* Frees the handle and everything it owns; NULL is ignored. Lists made from it stay valid. */
 TUMARLY_API void tumarly_lexicon_destroy(TumarlyLexicon* lexicon);
 /* Replaces the personal words (a lexicon text of at most 2,000 words and 1,048,576 bytes);

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Settings/CanonicalText.h"
 #include "platform/Bundle.h"
@@ -28,12 +33,32 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::erro
     error = std::error_code(errno != 0 ? errno : ENOENT, std::generic_category());
     return std::nullopt;
   }
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // One read of the whole size: the lists are megabytes, too many to take a unit at a time.
+  std::string bytes;
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
+  char buffer[65536];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
+  }
   if (file.bad()) {
     error = std::make_error_code(std::errc::io_error);
     return std::nullopt;
   }
   return bytes;
+}
+
+// Where the lexicon image of lists outside the bundle (or of a bundle whose own image did
+// not fit) is kept: $XDG_CACHE_HOME/tumarly, or ~/.cache/tumarly.
+std::filesystem::path imageCacheFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache != nullptr && std::filesystem::path(cache).is_absolute()) {
+    return std::filesystem::path(cache) / "tumarly";
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || !std::filesystem::path(home).is_absolute()) return {};
+  return std::filesystem::path(home) / ".cache" / "tumarly";
 }
 
 DesktopCandidates::LoadResult failed(std::error_code readError = {},
@@ -100,8 +125,19 @@ DesktopCandidates::LoadResult DesktopCandidates::load(const std::filesystem::pat
     if (!text) return failed(error, directory / names[i]);
     texts[i] = std::move(*text);
   }
-  LoadResult result = load(texts[0], texts[1], texts[2], texts[3], historyDefaults);
-  if (!result) return result;
+  for (const std::string& text : texts) {
+    if (holdsNul(text)) return failed();
+  }
+  const std::string builtImage = (directory / kLexiconImageFile).string();
+  const std::filesystem::path cacheFolder = imageCacheFolder();
+  const std::string cacheImage =
+      cacheFolder.empty() ? std::string() : (cacheFolder / kLexiconImageFile).string();
+  TumarlyLexicon* handle = tumarly_lexicon_create_imaged(
+      texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), builtImage.c_str(),
+      cacheImage.empty() ? nullptr : cacheImage.c_str(), nullptr);
+  if (handle == nullptr) return failed();
+  LoadResult result =
+      std::unique_ptr<DesktopCandidates>(new DesktopCandidates(handle, historyDefaults));
   std::error_code error;
   const std::optional<std::string> table = readFile(directory / kPhoneticTableFile, error);
   if (!table) return failed(error, directory / kPhoneticTableFile);
@@ -109,6 +145,11 @@ DesktopCandidates::LoadResult DesktopCandidates::load(const std::filesystem::pat
       tumarly_mapping_load(result.value()->lexicon_.get(), table->c_str()) == 0) {
     return failed();
   }
+#if defined(__GLIBC__)
+  // Loading frees megabytes of texts among what stays; hand the free pages back, as the
+  // service lives as long as the process.
+  ::malloc_trim(0);
+#endif
   return result;
 }
 

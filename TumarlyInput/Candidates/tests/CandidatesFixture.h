@@ -51,6 +51,7 @@ class CandidatesTest : public ::testing::Test {
     // Nothing may reach the real home folder; tests look here for files that must not exist.
     ::setenv("HOME", (folder_ / "home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
     reopenStore();
   }
   ~CandidatesTest() override {

@@ -1,6 +1,9 @@
 // Loading from a Dictionary folder, suggestions, learning and conversion on the shipped lists.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "CandidatesFixture.h"
 
@@ -67,6 +70,78 @@ TEST_F(CandidatesTest, RefusesAFolderThatCannotBeRead) {
     EXPECT_EQ(static_cast<bool>(loaded.error().readError), c.readError) << c.why;
     if (c.readError) {
       EXPECT_EQ(loaded.error().file, dictionary / c.file) << c.why;
+    }
+  }
+}
+
+std::string readAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The lists' words for a handful of codes in every script.
+std::vector<std::string> wordsFor(DesktopCandidates& candidates) {
+  std::vector<std::string> seen;
+  for (const std::string_view code : {"b", "buul", "qazaq", "sae", "ueshin", "kaz", "a", "zh"}) {
+    for (const Script script : {Script::arabic, Script::cyrillic, Script::latin}) {
+      const auto list = candidates.suggest(code, script, false);
+      std::string line(code);
+      for (const std::string& word : list ? list->words() : std::vector<std::string>{"none"}) {
+        line += ' ' + word;
+      }
+      seen.push_back(std::move(line));
+    }
+  }
+  return seen;
+}
+
+TEST_F(CandidatesTest, TheLexiconImageNeverChangesAWord) {
+  const std::filesystem::path shipped = shippedDictionary();
+  const DesktopCandidates::LoadResult fromLists = DesktopCandidates::load(
+      readAll(shipped / kReviewWordsFile), readAll(shipped / kSourceWordsFile),
+      readAll(shipped / kFrequencyWordsFile), readAll(shipped / kXinjiangWordsFile), nullptr);
+  ASSERT_TRUE(fromLists);
+  const std::vector<std::string> expected = wordsFor(*fromLists.candidates);
+  ASSERT_TRUE(std::filesystem::exists(shipped / kLexiconImageFile)) << "the build writes it";
+  const std::string built = readAll(shipped / kLexiconImageFile);
+
+  struct Case {
+    std::string_view image;  // what the folder holds in place of the built image
+    bool remove;
+    bool cached;  // the lists were read and their image cached
+    std::string_view why;
+  };
+  const std::string flipped = [&] {
+    std::string damaged = built;
+    damaged[damaged.size() / 2] ^= 0x01;
+    return damaged;
+  }();
+  const Case cases[] = {
+      {built, false, false, "the image the build wrote is read"},
+      {"", true, true, "no image: the lists, then the cache"},
+      {"", false, true, "an empty image"},
+      {std::string_view(built).substr(0, built.size() / 3), false, true, "a cut image"},
+      {flipped, false, true, "a flipped byte"},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    const std::filesystem::path dictionary = folder() / "Dictionary";
+    const std::filesystem::path cache = folder() / ("cache-" + std::to_string(round++));
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    std::filesystem::remove_all(dictionary);
+    copyShipped(dictionary);
+    if (c.remove) {
+      std::filesystem::remove(dictionary / kLexiconImageFile);
+    } else {
+      write(dictionary / kLexiconImageFile, c.image);
+    }
+    const DesktopCandidates::LoadResult loaded = DesktopCandidates::load(dictionary, &store());
+    ASSERT_TRUE(loaded) << c.why;
+    EXPECT_EQ(wordsFor(*loaded.candidates), expected) << c.why;
+    const std::filesystem::path cached = cache / "tumarly" / kLexiconImageFile;
+    EXPECT_EQ(std::filesystem::exists(cached), c.cached) << c.why;
+    if (c.cached) {
+      EXPECT_EQ(readAll(cached), built) << c.why << ": the cache holds the image";
     }
   }
 }

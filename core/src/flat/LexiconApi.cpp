@@ -9,8 +9,10 @@
 #include "flat/FlatText.h"
 #include "flat/LexiconHandle.h"
 #include "learning/UsageRow.h"
+#include "lexicon/LexiconImage.h"
 #include "lexicon/LexiconSearch.h"
 #include "lexicon/LexiconSources.h"
+#include "lexicon/MappedFile.h"
 #include "tumarly.h"
 
 namespace {
@@ -36,6 +38,31 @@ std::uint32_t Threshold(int threshold) {
   return threshold < 0 ? 0 : static_cast<std::uint32_t>(threshold);
 }
 
+// The built-in index of the four lists, parsed and merged.
+bool BuildFromLists(const char* review, const char* source, const char* frequency,
+                    const char* xinjiang, desktop_core::InputLexicon& index) {
+  const auto reviewText = flat_text::Decode(review);
+  const auto sourceText = flat_text::Decode(source);
+  const auto frequencyText = flat_text::Decode(frequency);
+  const auto xinjiangText = flat_text::Decode(xinjiang);
+  if (!reviewText || !sourceText || !frequencyText || !xinjiangText) return false;
+  std::optional<desktop_core::Lexicon> builtIn =
+      candidate_core::MergeBundledLists(*reviewText, *sourceText, *frequencyText, *xinjiangText);
+  if (!builtIn) return false;
+  index.SetDictionary(std::move(*builtIn));
+  return true;
+}
+
+TumarlyLexicon* Finish(std::unique_ptr<TumarlyLexicon> lexicon) {
+  lexicon->builtIn = desktop_core::ReplacedWords(lexicon->index.Dictionary().Size());
+  lexicon->identity = flat_handle::NextIdentity();
+  return lexicon.release();
+}
+
+std::filesystem::path PathOrEmpty(const char* path) {
+  return path != nullptr ? std::filesystem::path(path) : std::filesystem::path();
+}
+
 }  // namespace
 
 extern "C" {
@@ -43,21 +70,55 @@ extern "C" {
 TumarlyLexicon* tumarly_lexicon_create(const char* review, const char* source,
                                        const char* frequency, const char* xinjiang) {
   try {
-    const auto reviewText = flat_text::Decode(review);
-    const auto sourceText = flat_text::Decode(source);
-    const auto frequencyText = flat_text::Decode(frequency);
-    const auto xinjiangText = flat_text::Decode(xinjiang);
-    if (!reviewText || !sourceText || !frequencyText || !xinjiangText) return nullptr;
-    std::optional<desktop_core::Lexicon> builtIn =
-        candidate_core::MergeBundledLists(*reviewText, *sourceText, *frequencyText, *xinjiangText);
-    if (!builtIn) return nullptr;
     auto lexicon = std::make_unique<TumarlyLexicon>();
-    lexicon->builtIn = desktop_core::ReplacedWords(builtIn->Size());
-    lexicon->index.SetDictionary(std::move(*builtIn));
-    lexicon->identity = flat_handle::NextIdentity();
-    return lexicon.release();
+    if (!BuildFromLists(review, source, frequency, xinjiang, lexicon->index)) return nullptr;
+    return Finish(std::move(lexicon));
   } catch (...) {
     return nullptr;
+  }
+}
+
+TumarlyLexicon* tumarly_lexicon_create_imaged(const char* review, const char* source,
+                                              const char* frequency, const char* xinjiang,
+                                              const char* built_image, const char* cache_image,
+                                              int* from_image) {
+  if (from_image != nullptr) *from_image = 0;
+  if (review == nullptr || source == nullptr || frequency == nullptr || xinjiang == nullptr) {
+    return nullptr;
+  }
+  try {
+    const lexicon_image::ImageStamp stamp =
+        lexicon_image::StampFor(review, source, frequency, xinjiang);
+    const std::filesystem::path images[] = {PathOrEmpty(built_image), PathOrEmpty(cache_image)};
+    auto lexicon = std::make_unique<TumarlyLexicon>();
+    const auto used = lexicon_image::LoadIndex(
+        stamp, images, PathOrEmpty(cache_image),
+        [&](desktop_core::InputLexicon& index) {
+          return BuildFromLists(review, source, frequency, xinjiang, index);
+        },
+        lexicon->index);
+    if (!used) return nullptr;
+    if (from_image != nullptr) *from_image = *used == lexicon_image::IndexSource::image ? 1 : 0;
+    return Finish(std::move(lexicon));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+int tumarly_lexicon_write_image(const char* review, const char* source, const char* frequency,
+                                const char* xinjiang, const char* path) {
+  if (review == nullptr || source == nullptr || frequency == nullptr || xinjiang == nullptr ||
+      path == nullptr) {
+    return 0;
+  }
+  try {
+    desktop_core::InputLexicon index;
+    if (!BuildFromLists(review, source, frequency, xinjiang, index)) return 0;
+    const std::string image =
+        lexicon_image::Write(index, lexicon_image::StampFor(review, source, frequency, xinjiang));
+    return lexicon_image::WriteAtomically(path, image) ? 1 : 0;
+  } catch (...) {
+    return 0;
   }
 }
 

@@ -75,6 +75,35 @@ void InputLexicon::SetDictionary(Lexicon lexicon) {
   BuildRest();
 }
 
+bool InputLexicon::Restore(Lexicon lexicon, std::vector<std::size_t> order,
+                           std::vector<LatinIndexEntry> latinIndex, PrefixRankIndex::Flat ranks) {
+  const std::vector<LexiconEntry>& entries = lexicon.Entries();
+  if (order.size() != entries.size()) return false;
+  // Codes strictly rising make `order` a permutation of unique codes: every position is in
+  // range and none repeats, since two positions of one code would compare equal.
+  std::vector<bool> seen(entries.size(), false);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (order[k] >= entries.size() || seen[order[k]]) return false;
+    seen[order[k]] = true;
+    if (k > 0 && !(entries[order[k - 1]].code < entries[order[k]].code)) return false;
+  }
+  for (std::size_t i = 0; i < latinIndex.size(); ++i) {
+    if (latinIndex[i].position >= entries.size()) return false;
+    if (i > 0 && !LatinBefore(latinIndex[i - 1], latinIndex[i])) return false;
+  }
+  PrefixRankIndex restored;
+  if (!restored.Unflatten(std::move(ranks), entries.size())) return false;
+  SortedCodes codes;
+  codes.Build(entries, order);
+
+  lexicon_ = std::move(lexicon);
+  order_ = std::move(order);
+  latinIndex_ = std::move(latinIndex);
+  codes_ = std::move(codes);
+  ranks_ = std::move(restored);
+  return true;
+}
+
 void InputLexicon::Reindex(std::size_t kept, const std::vector<std::size_t>& changed) {
   const std::vector<LexiconEntry>& entries = lexicon_.Entries();
   const auto byCode = [&](std::size_t a, std::size_t b) {

@@ -19,6 +19,12 @@ class CandidateLearning;
 class InputLexicon {
  public:
   void SetDictionary(Lexicon lexicon);
+  // Takes a lexicon and the index SetDictionary built for it, as stored; false, changing
+  // nothing, when the index does not fit the lexicon (a position out of range, codes or
+  // Latin keys out of order).
+  bool Restore(Lexicon lexicon, std::vector<std::size_t> order,
+               std::vector<LatinIndexEntry> latinIndex, PrefixRankIndex::Flat ranks);
+  const PrefixRankIndex& Ranks() const { return ranks_; }
   // Lets `change` alter the lexicon's entries in place, then reindexes; the result equals
   // SetDictionary of the changed lexicon when `change` keeps the codes below `kept`, changes
   // other fields below `kept` at most at `changed`, and puts new entries from `kept` on.

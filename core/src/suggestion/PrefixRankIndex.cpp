@@ -116,6 +116,59 @@ void PrefixRankIndex::AddRun(
   }
 }
 
+PrefixRankIndex::Flat PrefixRankIndex::Flatten() const {
+  Flat flat{.ranks = ranks_, .runs = {}, .pool = pool_};
+  flat.runs.reserve(runs_.size() * kRunWords);
+  for (const auto& [key, run] : runs_) {
+    flat.runs.push_back(static_cast<std::uint32_t>(key >> 32));
+    flat.runs.push_back(static_cast<std::uint32_t>(key & UINT32_MAX));
+    for (std::size_t s = 0; s < text_core::kScriptCount; ++s) {
+      flat.runs.push_back(run.begin[s]);
+      flat.runs.push_back(run.size[s]);
+      flat.runs.push_back(run.complete[s] ? 1 : 0);
+    }
+  }
+  return flat;
+}
+
+bool PrefixRankIndex::Unflatten(Flat flat, std::size_t entryCount) {
+  for (const std::vector<std::uint32_t>& ranks : flat.ranks) {
+    if (ranks.size() != entryCount) return false;
+    for (std::uint32_t rank : ranks) {
+      if (rank != kUnranked && rank >= entryCount) return false;
+    }
+  }
+  for (std::uint32_t position : flat.pool) {
+    if (position >= entryCount) return false;
+  }
+  if (flat.runs.size() % kRunWords != 0) return false;
+  std::unordered_map<std::uint64_t, Run> runs;
+  runs.reserve(flat.runs.size() / kRunWords);
+  for (std::size_t i = 0; i < flat.runs.size(); i += kRunWords) {
+    const std::uint32_t first = flat.runs[i];
+    const std::uint32_t last = flat.runs[i + 1];
+    if (first >= last || last > entryCount || last - first <= kShortRun) return false;
+    Run run{};
+    for (std::size_t s = 0; s < text_core::kScriptCount; ++s) {
+      const std::uint32_t begin = flat.runs[i + 2 + 3 * s];
+      const std::uint32_t size = flat.runs[i + 3 + 3 * s];
+      const std::uint32_t complete = flat.runs[i + 4 + 3 * s];
+      if (size > kBestPerRun || begin > flat.pool.size() || size > flat.pool.size() - begin ||
+          complete > 1) {
+        return false;
+      }
+      run.begin[s] = begin;
+      run.size[s] = static_cast<std::uint16_t>(size);
+      run.complete[s] = complete == 1;
+    }
+    if (!runs.try_emplace(Key(first, last), run).second) return false;
+  }
+  ranks_ = std::move(flat.ranks);
+  runs_ = std::move(runs);
+  pool_ = std::move(flat.pool);
+  return true;
+}
+
 std::optional<PrefixRankIndex::Best> PrefixRankIndex::BestOf(Script script, std::size_t first,
                                                              std::size_t last) const {
   if (last - first <= kShortRun) return std::nullopt;

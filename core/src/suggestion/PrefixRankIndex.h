@@ -28,7 +28,22 @@ class PrefixRankIndex {
     bool complete = false;                     // every ranked entry of the run is listed
   };
 
+  // The index as plain arrays, to be stored and taken back: per script the rank of every
+  // position, kRunWords words a run (first, last, then per script the run's start in
+  // `pool`, its size and whether it is complete), and the pool of best positions.
+  static constexpr std::size_t kRunWords = 2 + 3 * text_core::kScriptCount;
+  struct Flat {
+    std::array<std::vector<std::uint32_t>, text_core::kScriptCount> ranks;
+    std::vector<std::uint32_t> runs;
+    std::vector<std::uint32_t> pool;
+  };
+
   void Build(const Lexicon& lexicon, const std::vector<std::size_t>& order);
+
+  Flat Flatten() const;
+  // Takes `flat` back for a lexicon of `entryCount` entries; false, changing nothing, when
+  // any rank, run or position does not fit it.
+  bool Unflatten(Flat flat, std::size_t entryCount);
 
   std::uint32_t Rank(Script script, std::size_t position) const {
     return ranks_[text_core::RawValue(script)][position];

@@ -39,6 +39,8 @@ namespace tumarly {
 
 // The "Dictionary" folder of the bundle's resource folder and what it holds.
 inline constexpr std::string_view kDictionaryFolder = "Dictionary";
+// The lexicon image the build writes beside the lists, and the name of the cached one.
+inline constexpr std::string_view kLexiconImageFile = "lexicon.image";
 inline constexpr std::string_view kReviewWordsFile = "review-words.tsv";
 inline constexpr std::string_view kSourceWordsFile = "source-words.tsv";
 inline constexpr std::string_view kFrequencyWordsFile = "frequency-words.tsv";
