@@ -101,7 +101,7 @@ TEST_F(CandidatesTest, TheLexiconImageNeverChangesAWord) {
       readAll(shipped / kReviewWordsFile), readAll(shipped / kSourceWordsFile),
       readAll(shipped / kFrequencyWordsFile), readAll(shipped / kXinjiangWordsFile), nullptr);
   ASSERT_TRUE(fromLists);
-  const std::vector<std::string> expected = wordsFor(*fromLists.candidates);
+  const std::vector<std::string> expected = wordsFor(*fromLists.value());
   ASSERT_TRUE(std::filesystem::exists(shipped / kLexiconImageFile)) << "the build writes it";
   const std::string built = readAll(shipped / kLexiconImageFile);
 
@@ -137,7 +137,7 @@ TEST_F(CandidatesTest, TheLexiconImageNeverChangesAWord) {
     }
     const DesktopCandidates::LoadResult loaded = DesktopCandidates::load(dictionary, &store());
     ASSERT_TRUE(loaded) << c.why;
-    EXPECT_EQ(wordsFor(*loaded.candidates), expected) << c.why;
+    EXPECT_EQ(wordsFor(*loaded.value()), expected) << c.why;
     const std::filesystem::path cached = cache / "tumarly" / kLexiconImageFile;
     EXPECT_EQ(std::filesystem::exists(cached), c.cached) << c.why;
     if (c.cached) {
