@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "CandidatesFixture.h"
+#include "CandidatesTesting/CandidatesFixture.h"
 
 namespace tumarly::testing {
 namespace {

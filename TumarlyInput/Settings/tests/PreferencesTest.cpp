@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "TempFolder.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace tumarly {
 namespace {
@@ -139,7 +139,7 @@ TEST(PreferencesSave, WritesRealRawValues) {
 class PreferencesFileTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return folder_.path() / "kz.test.sqlite3"; }
-  platform::testing::TempFolder folder_;
+  tumarly::testing::TempFolder folder_;
 };
 
 TEST_F(PreferencesFileTest, RoundTripsThroughARealStoreFile) {
