@@ -12,7 +12,7 @@ namespace {
 
 using testing::FakeDocument;
 using testing::MakeID;
-using testing::TempFolder;
+using tumarly::testing::TempFolder;
 
 const DocumentID kDoc = MakeID(1);
 const DocumentID kOther = MakeID(2);

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using testing::kMapping;
 using testing::kPairs;
 using testing::kSessionWords;
-using testing::TempFolder;
+using tumarly::testing::TempFolder;
 
 std::string LoadError(const fs::path& folder) {
   return testing::MessageOf([&] { LanguageData{folder}; }, "loaded");

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <string_view>
 
-#include "TempFolder.h"
+#include "tumarly_testing/TempFolder.h"
 #include "tumarly_text/Utf.h"
 #include "ustin/LanguageData.h"
 

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "ErrorMessage.h"
-#include "TempFolder.h"
+#include "tumarly_testing/TempFolder.h"
 #include "ustin/Types.h"
 
 namespace ustin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using tumarly::testing::TempFolder;
 
 std::string MessageOf(const std::function<void()>& action) {
   return testing::MessageOf(action, "no error");

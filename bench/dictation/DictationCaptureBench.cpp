@@ -16,7 +16,7 @@
 
 #include "Dictation/DictationAudio.h"
 #include "Dictation/DictationWorker.h"
-#include "SoundServer.h"
+#include "tumarly_testing/SoundServer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Online/DesktopOnline.h"
-#include "TestService.h"
+#include "OnlineTesting/TestService.h"
 
 namespace {
 

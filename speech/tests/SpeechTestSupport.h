@@ -24,6 +24,7 @@
 #include "SpeechGate.h"
 #include "dybys.h"
 #include "tumarly_support/CHandle.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace dybys::testing {
 
@@ -69,22 +70,12 @@ using Session = c_handle::CHandle<Dybys, dybys_destroy>;
 using Result = c_handle::CHandle<DybysResult, dybys_result_free>;
 
 // A private folder, removed with everything in it.
-class TempDir {
+class TempDir : public tumarly::testing::TempFolder {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dybys-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
+  TempDir() : TempFolder("dybys") {
+    if (path().empty()) throw std::runtime_error("mkdtemp");
   }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
+  std::string File(const std::string& name) const { return (path() / name).string(); }
 };
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {

@@ -4,7 +4,6 @@
 // surrounding text and commits cross the keys in flight. Every letter must arrive, in
 // order, and nothing but whole typed codes may be learned.
 #include <gtest/gtest.h>
-#include <ibus.h>
 
 #include <filesystem>
 #include <set>
@@ -12,21 +11,16 @@
 #include <thread>
 
 #include "Candidates/DesktopCandidates.h"
-#include "IBusTestClient.h"
-#include "PrivateIBusDaemon.h"
-#include "PrivateXServer.h"
 #include "platform/DefaultsStore.h"
+#include "tumarly_testing/RealToolkitFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using platform::testing::IBusTestClient;
-using platform::testing::PrivateIBusDaemon;
-using platform::testing::readFile;
-using platform::testing::runProgram;
-using platform::testing::spawnProgram;
-using platform::testing::stopProgram;
+using tumarly::testing::readFile;
+using tumarly::testing::runProgram;
+using tumarly::testing::stopProgram;
 
 // Ten words, each code typed whole.
 constexpr const char* kSentence = "ab cd ef ij kl ab cd ef ij kl ";
@@ -36,69 +30,18 @@ const std::set<std::string> kTypedCodes = {"ab", "cd", "ef", "ij", "kl"};
 constexpr int kDelays[] = {0, 2, 5, 10};
 constexpr int kRunsPerDelay = 5;
 
-class FastTyping : public ::testing::Test {
+class FastTyping : public tumarly::testing::RealToolkitFixture {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "tumarly-fast-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = new fs::path(pattern);
-    xserver_ = new tumarly::testing::PrivateXServer;
-    const std::string display = xserver_->display();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    std::string error;
-    daemon_ =
-        PrivateIBusDaemon::start(
-            {{TUMARLY_COMPONENT_DIR}, {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}}}, error)
-            .release();
-    ASSERT_NE(daemon_, nullptr) << error;
-    daemon_->enterEnvironment();
-    selector_ =
-        IBusTestClient::connect(daemon_->ibusAddress(), "gtk3-im:selector", error).release();
-    ASSERT_NE(selector_, nullptr) << error;
-    ASSERT_TRUE(selector_->selectEngine("tumarly", 30s)) << daemon_->log();
+    startDesktop("fast", {TUMARLY_COMPONENT_DIR});
+    if (HasFatalFailure()) return;
+    selectEngine();
+    if (HasFatalFailure()) return;
     choose("script.1");
-  }
-  static void TearDownTestSuite() {
-    delete selector_;
-    delete daemon_;
-    delete xserver_;
-    fs::remove_all(*folder_);
-    delete folder_;
-  }
-
-  // A menu choice, stored for every session: they see it at their next key.
-  static void choose(const std::string& key) {
-    selector_->focusIn();
-    selector_->activateProperty(key, PROP_STATE_CHECKED);
-    selector_->focusOut();
   }
 
   // One field program, kept open for many runs.
-  struct Field {
-    pid_t pid = -1;
-    std::string window;
-    fs::path output;
-  };
-
-  Field open(std::vector<std::string> program) {
-    Field field;
-    field.output = *folder_ / ("field" + std::to_string(++fields_));
-    program.insert(program.begin() + 1, field.output.string());
-    field.pid = spawnProgram(program, environment(), *folder_ / "toolkit.log");
-    for (int i = 0; i < 100 && field.window.empty(); ++i) {
-      auto found =
-          runProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(field.pid)},
-                     environment(), 2000);
-      std::istringstream ids(found.output);
-      std::getline(ids, field.window);
-      if (field.window.find_first_not_of("0123456789") != std::string::npos) field.window.clear();
-      if (field.window.empty()) std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_FALSE(field.window.empty()) << "no window: " << readFile(*folder_ / "toolkit.log");
-    runProgram({"xdotool", "windowfocus", "--sync", field.window}, environment(), 5000);
-    std::this_thread::sleep_for(300ms);  // the toolkit's input context takes focus
-    return field;
-  }
+  Field open(const std::vector<std::string>& program) { return openField(program); }
 
   // Types the sentence, then waits for the field to show `expected`, or to stop changing
   // when it does not.
@@ -128,12 +71,7 @@ class FastTyping : public ::testing::Test {
 
   static void close(const Field& field) { stopProgram(field.pid); }
 
-  static std::map<std::string, std::string> environment() {
-    auto e = daemon_->environment();
-    e["QT_IM_MODULE"] = "ibus";
-    e["GTK_IM_MODULE"] = "ibus";
-    return e;
-  }
+  static tumarly::testing::Environment environment() { return toolkitEnvironment(); }
 
   // The codes learned: confirmed candidates (rows of 80 bytes, the code NUL-padded from byte 16)
   // and typed words (lines of tab-separated fields, the code fourth).
@@ -184,19 +122,13 @@ class FastTyping : public ::testing::Test {
 
   // The same program under the name of a text editor, a client that learns.
   static std::vector<std::string> asEditor(const std::vector<std::string>& program) {
-    const fs::path editor = *folder_ / "bin" / "mousepad";
+    const fs::path editor = folder() / "bin" / "mousepad";
     fs::create_directories(editor.parent_path());
     if (!fs::exists(editor)) fs::create_symlink(program.front(), editor);
     std::vector<std::string> named = program;
     named.front() = editor.string();
     return named;
   }
-
-  static inline fs::path* folder_ = nullptr;
-  static inline tumarly::testing::PrivateXServer* xserver_ = nullptr;
-  static inline PrivateIBusDaemon* daemon_ = nullptr;
-  static inline IBusTestClient* selector_ = nullptr;
-  static inline int fields_ = 0;
 };
 
 TEST_F(FastTyping, QtLineEdit) {

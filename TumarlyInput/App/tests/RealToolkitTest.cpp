@@ -2,56 +2,27 @@
 // ibus-daemon into the real TumarlyInput: what arrives in the widget.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
-#include "IBusTestClient.h"
-#include "PrivateIBusDaemon.h"
-#include "PrivateXServer.h"
+#include "tumarly_testing/RealToolkitFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using platform::testing::IBusTestClient;
-using platform::testing::PrivateIBusDaemon;
-using platform::testing::readFile;
-using platform::testing::runProgram;
-using platform::testing::spawnProgram;
-using platform::testing::stopProgram;
+using tumarly::testing::readFile;
+using tumarly::testing::runProgram;
+using tumarly::testing::stopProgram;
 
-class RealToolkit : public ::testing::Test {
+class RealToolkit : public tumarly::testing::RealToolkitFixture {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "tumarly-x-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = new fs::path(pattern);
-    xserver_ = new tumarly::testing::PrivateXServer;
-    const std::string display = xserver_->display();
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-    std::string error;
-    daemon_ =
-        PrivateIBusDaemon::start(
-            {{TUMARLY_COMPONENT_DIR}, {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}}}, error)
-            .release();
-    ASSERT_NE(daemon_, nullptr) << error;
-    daemon_->enterEnvironment();
+    startDesktop("x", {TUMARLY_COMPONENT_DIR});
+    if (HasFatalFailure()) return;
     // The global engine every new input context gets.
-    selector_ =
-        IBusTestClient::connect(daemon_->ibusAddress(), "gtk3-im:selector", error).release();
-    ASSERT_NE(selector_, nullptr) << error;
-    ASSERT_TRUE(selector_->selectEngine("tumarly", 30s)) << daemon_->log();
-    selector_->activateProperty("script.1", 1);
-    selector_->focusOut();
-  }
-  static void TearDownTestSuite() {
-    delete selector_;
-    delete daemon_;
-    delete xserver_;
-    fs::remove_all(*folder_);
-    delete folder_;
+    selectEngine();
+    if (HasFatalFailure()) return;
+    selector().activateProperty("script.1", 1);
+    selector().focusOut();
   }
 
   // Starts the program on a field, types the xdotool steps into it, and returns the field's
@@ -59,45 +30,21 @@ class RealToolkit : public ::testing::Test {
   std::string typeInto(const std::vector<std::string>& program,
                        const std::vector<std::vector<std::string>>& steps,
                        const std::string& expected) {
-    const fs::path output = *folder_ / ("field" + std::to_string(++fields_));
-    auto environment = daemon_->environment();
-    environment["QT_IM_MODULE"] = "ibus";
-    environment["GTK_IM_MODULE"] = "ibus";
-    std::vector<std::string> argv = program;
-    argv.insert(argv.begin() + 1, output.string());
-    const pid_t pid = spawnProgram(argv, environment, *folder_ / "toolkit.log");
-    std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-      auto found = runProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)},
-                              environment, 2000);
-      std::istringstream ids(found.output);
-      std::getline(ids, window);
-      if (window.find_first_not_of("0123456789") != std::string::npos) window.clear();
-      if (window.empty()) std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_FALSE(window.empty()) << "no window: " << readFile(*folder_ / "toolkit.log");
-    runProgram({"xdotool", "windowfocus", "--sync", window}, environment, 5000);
-    std::this_thread::sleep_for(300ms);  // the toolkit's input context takes focus
+    const Field field = openField(program);
     for (const auto& step : steps) {
       std::vector<std::string> command = {"xdotool"};
-      for (const auto& word : step) command.push_back(word == "{window}" ? window : word);
-      runProgram(command, environment, 10000);
+      for (const auto& word : step) command.push_back(word == "{window}" ? field.window : word);
+      runProgram(command, toolkitEnvironment(), 10000);
     }
     std::string text;
     for (int i = 0; i < 100; ++i) {
-      text = readFile(output);
+      text = readFile(field.output);
       if (text == expected) break;
       std::this_thread::sleep_for(50ms);
     }
-    stopProgram(pid);
+    stopProgram(field.pid);
     return text;
   }
-
-  static inline fs::path* folder_ = nullptr;
-  static inline tumarly::testing::PrivateXServer* xserver_ = nullptr;
-  static inline PrivateIBusDaemon* daemon_ = nullptr;
-  static inline IBusTestClient* selector_ = nullptr;
-  static inline int fields_ = 0;
 };
 
 const std::vector<std::string> kType = {"type", "--delay", "40"};

@@ -8,21 +8,18 @@
 #include <sstream>
 #include <thread>
 
-#include "IBusTestClient.h"
-#include "PrivateIBusDaemon.h"
-#include "PrivateXServer.h"
 #include "platform/DefaultsStore.h"
+#include "tumarly_testing/RealToolkitFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using platform::testing::IBusTestClient;
-using platform::testing::PrivateIBusDaemon;
-using platform::testing::readFile;
-using platform::testing::runProgram;
-using platform::testing::spawnProgram;
-using platform::testing::stopProgram;
+using tumarly::testing::IBusTestClient;
+using tumarly::testing::readFile;
+using tumarly::testing::runProgram;
+using tumarly::testing::spawnProgram;
+using tumarly::testing::stopProgram;
 
 constexpr const char* kTitle = "Report a Problem…";
 
@@ -39,11 +36,7 @@ std::vector<std::string> reportWindows(const std::map<std::string, std::string>&
 }
 
 bool eventually(const std::function<bool()>& condition) {
-  for (int i = 0; i < 400; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
+  return tumarly::testing::waitUntil(condition, 20s);
 }
 
 // What a desktop does when the user clicks a window's close button: WM_DELETE_WINDOW.
@@ -80,19 +73,19 @@ std::string storedDraft() {
   return store.string("issueDraftText").value_or("");
 }
 
-TEST(ReportWindowThroughIBus, TheMenuAndASecondStartOpenTheOneWindowAndItsDraftOutlivesTheProgram) {
-  tumarly::testing::PrivateXServer xserver;
-  const std::string display = xserver.display();
-  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
-  std::string error;
-  auto daemon =
-      PrivateIBusDaemon::start({{}, {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}}}, error);
-  ASSERT_NE(daemon, nullptr) << error;
-  daemon->enterEnvironment();
-  const auto& environment = daemon->environment();
-  const fs::path log = daemon->folder() / "program.log";
+// The program registers its component itself: the daemon starts with none.
+class ReportWindowThroughIBus : public tumarly::testing::RealToolkitFixture {
+ protected:
+  static void SetUpTestSuite() { startDesktop("report", {}); }
+};
+
+TEST_F(ReportWindowThroughIBus,
+       TheMenuAndASecondStartOpenTheOneWindowAndItsDraftOutlivesTheProgram) {
+  const auto& environment = daemon().environment();
+  const fs::path log = folder() / "program.log";
   pid_t program = spawnProgram({TUMARLY_PROGRAM}, environment, log);
-  auto client = IBusTestClient::connect(daemon->ibusAddress(), "gtk3-im:gedit", error);
+  std::string error;
+  auto client = IBusTestClient::connect(daemon().ibusAddress(), "gtk3-im:gedit", error);
   ASSERT_NE(client, nullptr) << error;
   ASSERT_TRUE(client->selectEngine("tumarly", 30s)) << readFile(log);
 
@@ -117,14 +110,14 @@ TEST(ReportWindowThroughIBus, TheMenuAndASecondStartOpenTheOneWindowAndItsDraftO
   // looks at its X connection again, and asking twice is harmless.
   bool closed = false;
   for (int attempt = 0; attempt < 6 && !closed; ++attempt) {
-    ASSERT_TRUE(askToClose(display, window));
+    ASSERT_TRUE(askToClose(display(), window));
     for (int i = 0; i < 50 && !closed; ++i) {
       closed = reportWindows(environment).empty();
       if (!closed) std::this_thread::sleep_for(100ms);
     }
   }
   EXPECT_TRUE(closed) << readFile(log);
-  EXPECT_TRUE(platform::testing::isRunning(program)) << readFile(log);
+  EXPECT_TRUE(tumarly::testing::isRunning(program)) << readFile(log);
   client->focusIn();
   client->type("qazaq ");
   EXPECT_EQ(client->text(), "қазақ ");

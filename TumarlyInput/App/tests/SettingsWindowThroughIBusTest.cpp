@@ -6,88 +6,44 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <thread>
 
-#include "IBusTestClient.h"
-#include "PrivateIBusDaemon.h"
-#include "PrivateXServer.h"
 #include "Settings/Preferences.h"
 #include "platform/DefaultsStore.h"
+#include "tumarly_testing/RealToolkitFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using platform::testing::IBusTestClient;
-using platform::testing::isRunning;
-using platform::testing::PrivateIBusDaemon;
-using platform::testing::readFile;
-using platform::testing::runProgram;
-using platform::testing::spawnProgram;
-using platform::testing::stopProgram;
+using tumarly::testing::isRunning;
+using tumarly::testing::readFile;
+using tumarly::testing::runProgram;
+using tumarly::testing::spawnProgram;
+using tumarly::testing::stopProgram;
 
 // Polls for up to `limit` (generous: the machine may be loaded).
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return done();
+  return tumarly::testing::waitUntil(done, limit, 100ms);
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> found;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
-      found.push_back(line);
-  return found;
-}
-
-class SettingsThroughIBus : public ::testing::Test {
+class SettingsThroughIBus : public tumarly::testing::RealToolkitFixture {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "tumarly-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = new fs::path(pattern);
-    xserver_ = new tumarly::testing::PrivateXServer;
-    ASSERT_FALSE(xserver_->display().empty()) << "Xvfb did not start";
-    std::string error;
-    daemon_ =
-        PrivateIBusDaemon::start({{TUMARLY_COMPONENT_DIR},
-                                  {{"DISPLAY", xserver_->display()}, {"QT_QPA_PLATFORM", "xcb"}}},
-                                 error)
-            .release();
-    ASSERT_NE(daemon_, nullptr) << error;
-    daemon_->enterEnvironment();
-    selector_ =
-        IBusTestClient::connect(daemon_->ibusAddress(), "gtk3-im:selector", error).release();
-    ASSERT_NE(selector_, nullptr) << error;
-    ASSERT_TRUE(selector_->selectEngine("tumarly", 30s)) << daemon_->log();
-    selector_->activateProperty("script.1", 1);
-  }
-  static void TearDownTestSuite() {
-    delete selector_;
-    delete daemon_;
-    delete xserver_;
-    fs::remove_all(*folder_);
-    delete folder_;
+    startDesktop("settings", {TUMARLY_COMPONENT_DIR});
+    if (HasFatalFailure()) return;
+    selectEngine();
+    if (HasFatalFailure()) return;
+    selector().activateProperty("script.1", 1);
   }
 
-  static std::map<std::string, std::string> environment() { return daemon_->environment(); }
+  static tumarly::testing::Environment environment() { return daemon().environment(); }
 
   // A choice from the input menu, as the desktop's panel would send it to the focused context.
-  static void menu(const std::string& item) {
-    selector_->focusIn();
-    selector_->activateProperty(item, 1);
-    selector_->focusOut();
-  }
+  static void menu(const std::string& item) { choose(item, 1); }
 
   static std::vector<std::string> xdotool(std::vector<std::string> words) {
-    words.insert(words.begin(), "xdotool");
-    return lines(runProgram(words, environment(), 10000).output);
+    return RealToolkitFixture::xdotool(std::move(words), environment());
   }
 
   static std::vector<std::string> settingsWindows() {
@@ -96,7 +52,7 @@ class SettingsThroughIBus : public ::testing::Test {
 
   // The store the program writes, read as the next key event would.
   static tumarly::Preferences stored() {
-    const fs::path config = daemon_->home() / ".config" / "tumarly";
+    const fs::path config = daemon().home() / ".config" / "tumarly";
     std::error_code missing;
     for (const auto& entry : fs::directory_iterator(config, missing))
       if (entry.path().extension() == ".sqlite3") {
@@ -105,17 +61,12 @@ class SettingsThroughIBus : public ::testing::Test {
       }
     return {};
   }
-
-  static inline fs::path* folder_ = nullptr;
-  static inline tumarly::testing::PrivateXServer* xserver_ = nullptr;
-  static inline PrivateIBusDaemon* daemon_ = nullptr;
-  static inline IBusTestClient* selector_ = nullptr;
 };
 
 TEST_F(SettingsThroughIBus, TheOneWindowTakesKeysKeepsMenuChoicesAndLeavesTypingWorking) {
   // The input menu's item, then a second start asking for the window.
   menu("settings");
-  ASSERT_TRUE(waitFor([] { return settingsWindows().size() == 1; })) << daemon_->log();
+  ASSERT_TRUE(waitFor([] { return settingsWindows().size() == 1; })) << daemon().log();
   const auto second = runProgram({TUMARLY_PROGRAM, "--settings"}, environment(), 30000);
   EXPECT_EQ(second.status, 0) << second.output;
   std::this_thread::sleep_for(1s);
@@ -129,11 +80,11 @@ TEST_F(SettingsThroughIBus, TheOneWindowTakesKeysKeepsMenuChoicesAndLeavesTyping
   xdotool({"type", "--delay", "60", "kitap"});
   xdotool({"key", "--delay", "100", "ctrl+a", "ctrl+c"});
 
-  const fs::path pasted = *folder_ / "pasted";
+  const fs::path pasted = folder() / "pasted";
   auto qt = environment();
   qt["QT_IM_MODULE"] = "ibus";
   const pid_t field =
-      spawnProgram({TUMARLY_QT_LINE_EDIT, pasted.string()}, qt, *folder_ / "field.log");
+      spawnProgram({TUMARLY_QT_LINE_EDIT, pasted.string()}, qt, folder() / "field.log");
   std::string fieldWindow;
   ASSERT_TRUE(waitFor([&] {
     const auto found = xdotool({"search", "--onlyvisible", "--pid", std::to_string(field)});
@@ -163,9 +114,9 @@ TEST_F(SettingsThroughIBus, TheOneWindowTakesKeysKeepsMenuChoicesAndLeavesTyping
   std::this_thread::sleep_for(300ms);
   xdotool({"key", "ctrl+w"});
   ASSERT_TRUE(waitFor([] { return settingsWindows().empty(); }, 10s));
-  const fs::path typed = *folder_ / "typed";
+  const fs::path typed = folder() / "typed";
   const pid_t other =
-      spawnProgram({TUMARLY_QT_LINE_EDIT, typed.string()}, qt, *folder_ / "typed.log");
+      spawnProgram({TUMARLY_QT_LINE_EDIT, typed.string()}, qt, folder() / "typed.log");
   std::string otherWindow;
   ASSERT_TRUE(waitFor([&] {
     const auto found = xdotool({"search", "--onlyvisible", "--pid", std::to_string(other)});
@@ -184,13 +135,13 @@ TEST_F(SettingsThroughIBus, ThePreviewIsTheWindowAloneAndQuitsOnCtrlQ) {
   auto preview = environment();
   // "--preview" starts it as usual; "--feedback" opens nothing more in the preview.
   const pid_t pid = spawnProgram({TUMARLY_PREVIEW_PROGRAM, "--preview", "--feedback"}, preview,
-                                 *folder_ / "preview.log");
+                                 folder() / "preview.log");
   std::string window;
   ASSERT_TRUE(waitFor([&] {
     const auto found = xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
     if (!found.empty()) window = found.front();
     return !window.empty();
-  })) << readFile(*folder_ / "preview.log");
+  })) << readFile(folder() / "preview.log");
   EXPECT_TRUE(isRunning(pid));
   std::this_thread::sleep_for(1s);
   const auto shown = xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});

@@ -6,19 +6,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "IBusTestClient.h"
-#include "PrivateIBusDaemon.h"
 #include "SingleInstance.h"
 #include "TumarlyApplication.h"
+#include "tumarly_testing/IBusTestClient.h"
+#include "tumarly_testing/PrivateIBusDaemon.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace tumarly {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using platform::testing::IBusTestClient;
-using platform::testing::PrivateIBusDaemon;
-using platform::testing::runProgram;
+using tumarly::testing::IBusTestClient;
+using tumarly::testing::PrivateIBusDaemon;
+using tumarly::testing::runProgram;
 
 const std::string kServerFailure = std::string(TumarlyApplication::kServerFailureMessage) + "\n";
 const std::string kPreviewRefused = std::string(TumarlyApplication::kPreviewRefusedMessage) + "\n";
@@ -33,9 +34,8 @@ std::string serverFailure(std::initializer_list<const char*> causes) {
 // A home and no IBus or session bus to reach.
 struct StartupTest : ::testing::Test {
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tumarly-start-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    ASSERT_FALSE(temp.path().empty());
+    folder = temp.path();
     fs::create_directories(folder / "home");
     environment = {
         {"HOME", (folder / "home").string()},
@@ -47,8 +47,6 @@ struct StartupTest : ::testing::Test {
         {"PATH", "/usr/bin:/bin"},
     };
   }
-  void TearDown() override { fs::remove_all(folder); }
-
   // A bundle tree of our own: the program and an Info.json with this text.
   std::string bundleWith(const std::string& info, const std::string& name = "bundle") {
     const fs::path root = folder / (name + std::to_string(++bundles));
@@ -59,6 +57,7 @@ struct StartupTest : ::testing::Test {
     return (root / "bin/TumarlyInput").string();
   }
 
+  tumarly::testing::TempFolder temp;
   fs::path folder;
   std::map<std::string, std::string> environment;
   int bundles = 0;
@@ -141,8 +140,8 @@ TEST_F(StartupTest, RegistersItselfAndALaterStartHandsOver) {
   ASSERT_NE(daemon, nullptr) << error;
   daemon->enterEnvironment();
   // Started by hand, not by the daemon: the daemon has no component file for it.
-  const pid_t first = platform::testing::spawnProgram({TUMARLY_PROGRAM}, daemon->environment(),
-                                                      daemon->folder() / "first.log");
+  const pid_t first = tumarly::testing::spawnProgram({TUMARLY_PROGRAM}, daemon->environment(),
+                                                     daemon->folder() / "first.log");
   auto client = IBusTestClient::connect(daemon->ibusAddress(), "gtk3-im:gedit", error);
   ASSERT_NE(client, nullptr) << error;
   ASSERT_TRUE(client->selectEngine("tumarly", 30s)) << "the engine registered itself";
@@ -155,10 +154,10 @@ TEST_F(StartupTest, RegistersItselfAndALaterStartHandsOver) {
     EXPECT_EQ(second.status, 0) << argument << ": handed over and ended";
     EXPECT_EQ(second.output, "") << argument;
   }
-  EXPECT_TRUE(platform::testing::isRunning(first)) << "the first one still serves";
+  EXPECT_TRUE(tumarly::testing::isRunning(first)) << "the first one still serves";
   client->type("qazaq ");
   EXPECT_EQ(client->text(), "қазақ қазақ ");
-  platform::testing::stopProgram(first);
+  tumarly::testing::stopProgram(first);
 }
 
 TEST_F(StartupTest, AStartByHandRegistersAgainWhenTheDaemonComesBack) {
@@ -166,8 +165,8 @@ TEST_F(StartupTest, AStartByHandRegistersAgainWhenTheDaemonComesBack) {
   auto daemon = PrivateIBusDaemon::start({}, error);
   ASSERT_NE(daemon, nullptr) << error;
   daemon->enterEnvironment();
-  const pid_t program = platform::testing::spawnProgram({TUMARLY_PROGRAM}, daemon->environment(),
-                                                        daemon->folder() / "program.log");
+  const pid_t program = tumarly::testing::spawnProgram({TUMARLY_PROGRAM}, daemon->environment(),
+                                                       daemon->folder() / "program.log");
   {
     auto client = IBusTestClient::connect(daemon->ibusAddress(), "gtk3-im:gedit", error);
     ASSERT_NE(client, nullptr) << error;
@@ -180,8 +179,8 @@ TEST_F(StartupTest, AStartByHandRegistersAgainWhenTheDaemonComesBack) {
   EXPECT_TRUE(client->selectEngine("tumarly", 30s)) << "not \"Cannot find engine tumarly\"";
   client->type("qazaq ");
   EXPECT_EQ(client->text(), "қазақ ");
-  EXPECT_TRUE(platform::testing::isRunning(program)) << "the program kept running";
-  platform::testing::stopProgram(program);
+  EXPECT_TRUE(tumarly::testing::isRunning(program)) << "the program kept running";
+  tumarly::testing::stopProgram(program);
 }
 
 // Anyone on the session bus may call the hand-off: it takes the program's own options, a few
@@ -191,8 +190,8 @@ TEST_F(StartupTest, TheHandOffTakesOnlyAFewOfTheProgramsOwnOptions) {
   auto daemon = PrivateIBusDaemon::start({}, error);
   ASSERT_NE(daemon, nullptr) << error;
   daemon->enterEnvironment();
-  const pid_t program = platform::testing::spawnProgram({TUMARLY_PROGRAM}, daemon->environment(),
-                                                        daemon->folder() / "program.log");
+  const pid_t program = tumarly::testing::spawnProgram({TUMARLY_PROGRAM}, daemon->environment(),
+                                                       daemon->folder() / "program.log");
   auto client = IBusTestClient::connect(daemon->ibusAddress(), "gtk3-im:gedit", error);
   ASSERT_NE(client, nullptr) << error;
   ASSERT_TRUE(client->selectEngine("tumarly", 30s));
@@ -242,9 +241,9 @@ TEST_F(StartupTest, TheHandOffTakesOnlyAFewOfTheProgramsOwnOptions) {
     EXPECT_TRUE(client->text().ends_with("қазақ ")) << row.why << ": typing stopped";
     client->clear();
   }
-  EXPECT_TRUE(platform::testing::isRunning(program));
+  EXPECT_TRUE(tumarly::testing::isRunning(program));
   g_object_unref(bus);
-  platform::testing::stopProgram(program);
+  tumarly::testing::stopProgram(program);
 }
 
 // The daemon and the desktop's settings split the engine's command lines as a shell would:
@@ -258,11 +257,11 @@ TEST_F(StartupTest, TheEnginesCommandLinesNameTheProgramWhereverItLies) {
       R"({"BundleIdentifier": "kz.tumarly.inputmethod", "InputMethodConnectionName": "kz.tumarly.inputmethod_Connection"})",
       "my 'odd' bundle"));
   const pid_t first =
-      platform::testing::spawnProgram({program}, daemon->environment(), folder / "odd.log");
+      tumarly::testing::spawnProgram({program}, daemon->environment(), folder / "odd.log");
   auto client = IBusTestClient::connect(daemon->ibusAddress(), "gtk3-im:gedit", error);
   ASSERT_NE(client, nullptr) << error;
   ASSERT_TRUE(client->selectEngine("tumarly", 30s))
-      << platform::testing::readFile(folder / "odd.log");
+      << tumarly::testing::readFile(folder / "odd.log");
 
   IBusBus* bus = ibus_bus_new();
   ASSERT_TRUE(ibus_bus_is_connected(bus));
@@ -278,7 +277,7 @@ TEST_F(StartupTest, TheEnginesCommandLinesNameTheProgramWhereverItLies) {
   g_strfreev(argv);
   g_object_unref(engine);
   g_object_unref(bus);
-  platform::testing::stopProgram(first);
+  tumarly::testing::stopProgram(first);
 }
 
 }  // namespace

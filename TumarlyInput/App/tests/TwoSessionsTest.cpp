@@ -7,17 +7,18 @@
 #include <thread>
 
 #include "Candidates/DesktopCandidates.h"
-#include "IBusTestClient.h"
-#include "PrivateIBusDaemon.h"
 #include "platform/DefaultsStore.h"
+#include "tumarly_testing/IBusTestClient.h"
+#include "tumarly_testing/PrivateIBusDaemon.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::DefaultsStore;
-using platform::testing::IBusTestClient;
-using platform::testing::PrivateIBusDaemon;
+using tumarly::testing::IBusTestClient;
+using tumarly::testing::PrivateIBusDaemon;
 
 // Longer than the controller's 40 ms candidate delay and its 150 ms learning checks.
 constexpr auto kSettle = 250ms;
@@ -31,12 +32,10 @@ std::string typedCode(char session, int n) {
 class TwoLoginSessions : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tumarly-two-sessions-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    ASSERT_FALSE(temp_.path().empty());
+    folder_ = temp_.path();
     fs::create_directories(folder_ / "config");
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   std::unique_ptr<PrivateIBusDaemon> session() {
     std::string error;
@@ -75,6 +74,7 @@ class TwoLoginSessions : public ::testing::Test {
     return typed.find("\t" + code + "\t") != std::string::npos;
   }
 
+  tumarly::testing::TempFolder temp_;
   fs::path folder_;
 };
 

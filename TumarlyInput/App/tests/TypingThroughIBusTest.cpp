@@ -4,15 +4,15 @@
 #include <ibus.h>
 
 #include "Candidates/DesktopCandidates.h"
-#include "IBusTestClient.h"
-#include "PrivateIBusDaemon.h"
 #include "platform/DefaultsStore.h"
+#include "tumarly_testing/IBusTestClient.h"
+#include "tumarly_testing/PrivateIBusDaemon.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using platform::testing::IBusTestClient;
-using platform::testing::PrivateIBusDaemon;
+using tumarly::testing::IBusTestClient;
+using tumarly::testing::PrivateIBusDaemon;
 
 constexpr const char* kEngine = "tumarly";
 // Longer than the controller's 40 ms candidate delay and its 150 ms learning checks.
@@ -228,7 +228,7 @@ TEST_F(TypingThroughIBus, ASecondPasswordFieldTakesNoKeyAndStoresNothing) {
     int taken = 0;
     for (const char c : std::string("qzsecretpw")) {
       bool shift = false;
-      taken += second->key(static_cast<unsigned char>(c), platform::testing::usKeycode(c, shift));
+      taken += second->key(static_cast<unsigned char>(c), tumarly::testing::usKeycode(c, shift));
     }
     if (row.composes) {
       EXPECT_EQ(taken, 10) << row.why;

@@ -1,6 +1,6 @@
 #include <QGuiApplication>
 
-#include "DesktopTestSupport.h"
+#include "tumarly_testing/PrivateDesktop.h"
 
 int main(int argc, char** argv) {
   return tumarly::testing::runTestsOnPrivateDesktop<QGuiApplication>(argc, argv);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CandidatesFixture.h"
+#include "CandidatesTesting/CandidatesFixture.h"
 
 namespace tumarly::testing {
 namespace {

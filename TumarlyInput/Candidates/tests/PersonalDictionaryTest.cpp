@@ -1,5 +1,5 @@
 // The personal dictionary: search, save, remove, import and export, stored at once.
-#include "CandidatesFixture.h"
+#include "CandidatesTesting/CandidatesFixture.h"
 
 namespace tumarly::testing {
 namespace {

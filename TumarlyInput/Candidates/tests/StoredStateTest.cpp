@@ -1,6 +1,6 @@
 // The stored learning state on a real store file: typed words, the one-time migration of the
 // old typed-word store, and stored values that cannot be read kept aside before a save.
-#include "CandidatesFixture.h"
+#include "CandidatesTesting/CandidatesFixture.h"
 
 namespace tumarly::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "CandidatesFixture.h"
+#include "CandidatesTesting/CandidatesFixture.h"
 
 namespace tumarly::testing {
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Candidates/DesktopCandidates.h"
+#include "CandidatesTesting/ShippedWordLists.h"
 #include "Controller/CandidateView.h"
 #include "Controller/TumarlyInputController.h"
 #include "Settings/Preferences.h"
@@ -53,8 +54,8 @@ class RecordingView final : public CandidateView {
   bool horizontal() const override { return horizontal_; }
   std::size_t count() const override { return last.words.size(); }
   bool followsCaret() const override { return placesAtCaret; }
-  double lineHeight(const CandidateTypeface& typeface) const override {
-    lineHeightAsked = typeface.id;
+  double lineHeight(std::uint32_t typeface) const override {
+    lineHeightAsked = typeface;
     return fontLineHeight;
   }
 
@@ -156,12 +157,6 @@ class ControllerHarness : public ::testing::Test {
     makeController();
   }
 
-  static std::unique_ptr<DesktopCandidates> shippedWordLists(platform::DefaultsStore& store) {
-    auto loaded = DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store);
-    EXPECT_TRUE(loaded) << "the shipped word lists load";
-    return std::move(loaded).valueOr(nullptr);
-  }
-
   // What every controller of these tests works with; the view records what it is asked.
   TumarlyInputController::Environment environment() {
     TumarlyInputController::Environment environment;
@@ -250,10 +245,10 @@ class ControllerHarness : public ::testing::Test {
     return store.data(kCandidateHistoryKey).has_value() || store.data(kTypedWordsKey).has_value();
   }
 
-  platform::DefaultsStore store = platform::DefaultsStore::inMemory();
+  // The shipped lists as loaded, over an empty store.
+  DesktopCandidates* dictionary = freshShippedWordLists();
+  platform::DefaultsStore& store = shippedWordListsStore();
   platform::ManualScheduler scheduler;
-  std::unique_ptr<DesktopCandidates> service = shippedWordLists(store);
-  DesktopCandidates* dictionary = service.get();
   platform::MemoryInputClient client;
   std::optional<std::string> frontmost;
   bool withView = true;

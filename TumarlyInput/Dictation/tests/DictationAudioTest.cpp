@@ -12,13 +12,13 @@
 #include <limits>
 
 #include "Dictation/DictationError.h"
-#include "SoundServer.h"
+#include "tumarly_testing/SoundServer.h"
 
 namespace tumarly {
 namespace {
 
 using testing::readFloats;
-using testing::runProgram;
+using testing::runToEnd;
 using testing::SoundServer;
 namespace fs = std::filesystem;
 
@@ -39,10 +39,10 @@ Clip speak(const fs::path& folder, int rate, int channels) {
   const std::vector<std::string> raw{"-e", "floating-point", "-b", "32", "-t", "raw"};
   const auto sox = [&](std::vector<std::string> args) {
     args.insert(args.begin(), "sox");
-    return runProgram(args) == 0;
+    return runToEnd(args) == 0;
   };
   Clip clip;
-  if (runProgram({"espeak-ng", "-v", "kk", "-w", wav, kSentence}) != 0) return clip;
+  if (runToEnd({"espeak-ng", "-v", "kk", "-w", wav, kSentence}) != 0) return clip;
   std::vector<std::string> toMono{wav, "-r", std::to_string(rate), "-c", "1"};
   toMono.insert(toMono.end(), raw.begin(), raw.end());
   toMono.push_back(mono);
@@ -188,12 +188,13 @@ TEST_P(DictationAudioServer, AMicrophoneThatGoesEndsTheRecordingWithoutTheSpeake
   // Loud noise into the speakers while the microphone goes: a recording moved to the speakers'
   // monitor would take it.
   const fs::path noise = server_->folder() / "noise.wav";
-  ASSERT_EQ(runProgram({"sox", "-n", "-r", "48000", "-c", "1", noise.string(), "synth", "4",
-                        "whitenoise", "vol", "0.8"}),
+  ASSERT_EQ(runToEnd({"sox", "-n", "-r", "48000", "-c", "1", noise.string(), "synth", "4",
+                      "whitenoise", "vol", "0.8"}),
             0);
-  pid_t player = 0;
-  runProgram({"paplay", "--device=speakers", noise.string()},
-             {"PULSE_SERVER=" + server_->address()}, "/dev/null", &player);
+  testing::Environment playing = testing::currentEnvironment();
+  playing.insert_or_assign("PULSE_SERVER", server_->address());
+  const pid_t player =
+      testing::spawnProgram({"paplay", "--device=speakers", noise.string()}, playing, "/dev/null");
   ASSERT_GT(player, 0);
   ASSERT_TRUE(server_->pactl({"unload-module", "module-pipe-source"}));
   // A generous bound, so that a recording that never ends fails instead of hanging.

@@ -9,12 +9,12 @@
 #include "Dictation/DictationAudio.h"
 #include "Dictation/DictationError.h"
 #include "Dictation/DictationWorker.h"
-#include "SoundServer.h"
+#include "tumarly_testing/SoundServer.h"
 
 namespace tumarly {
 namespace {
 
-using testing::runProgram;
+using testing::runToEnd;
 using testing::SoundServer;
 namespace fs = std::filesystem;
 
@@ -58,11 +58,11 @@ class DictationRealWorker : public ::testing::Test {
 TEST_F(DictationRealWorker, SpeechAndSilence) {
   const fs::path wav = server_->folder() / "speech.wav";
   const fs::path raw = server_->folder() / "speech.f32";
-  ASSERT_EQ(runProgram({"espeak-ng", "-v", "kk", "-w", wav.string(),
-                        "Сәлеметсіз бе, бүгін ауа райы өте жақсы."}),
+  ASSERT_EQ(runToEnd({"espeak-ng", "-v", "kk", "-w", wav.string(),
+                      "Сәлеметсіз бе, бүгін ауа райы өте жақсы."}),
             0);
-  ASSERT_EQ(runProgram({"sox", wav.string(), "-r", "48000", "-c", "1", "-e", "floating-point", "-b",
-                        "32", "-t", "raw", raw.string()}),
+  ASSERT_EQ(runToEnd({"sox", wav.string(), "-r", "48000", "-c", "1", "-e", "floating-point", "-b",
+                      "32", "-t", "raw", raw.string()}),
             0);
   const std::vector<float> speech = testing::readFloats(raw);
   ASSERT_GT(speech.size(), 48'000u);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Candidates/DesktopCandidates.h"
+#include "CandidatesTesting/ShippedWordLists.h"
 #include "Controller/TumarlyInputController.h"
 #include "DictationControl/DictationBackend.h"
 #include "DictationControl/DictationControl.h"
@@ -172,11 +173,6 @@ class DictationHarness : public ::testing::Test {
     makeController();
   }
 
-  static std::unique_ptr<DesktopCandidates> shippedWordLists(platform::DefaultsStore& store) {
-    auto loaded = DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store);
-    EXPECT_TRUE(loaded) << "the shipped word lists load";
-    return std::move(loaded).valueOr(nullptr);
-  }
   static const ustin::LanguageDataHolder& language() {
     static const ustin::LanguageDataHolder holder(
         [] { return ustin::LanguageData(std::filesystem::path(TUMARLY_USTIN_BUNDLE_DIR)); });
@@ -188,7 +184,7 @@ class DictationHarness : public ::testing::Test {
     TumarlyInputController::Environment environment;
     environment.scheduler = &scheduler;
     environment.defaults = &store;
-    environment.dictionary = withService ? service.get() : nullptr;
+    environment.dictionary = withService ? service : nullptr;
     environment.languageData = &language();
     environment.frontmostApplication = [this] { return frontmost; };
     environment.ownBundleIdentifier = "kz.tumarly.inputmethod";
@@ -231,9 +227,10 @@ class DictationHarness : public ::testing::Test {
   std::string document() const { return u8(client.document()); }
   std::string lastShown() const { return shown.empty() ? "" : shown.back(); }
 
-  platform::DefaultsStore store = platform::DefaultsStore::inMemory();
+  // The shipped lists as loaded, over an empty store.
+  DesktopCandidates* service = freshShippedWordLists();
+  platform::DefaultsStore& store = shippedWordListsStore();
   platform::ManualScheduler scheduler;
-  std::unique_ptr<DesktopCandidates> service = shippedWordLists(store);
   bool withService = true;
   platform::MemoryInputClient client;
   std::optional<std::string> frontmost = std::string(kEditor);

@@ -9,7 +9,7 @@
 #include <QtGlobal>
 #include <cmath>
 
-#include "DesktopTestSupport.h"
+#include "tumarly_testing/PrivateDesktop.h"
 
 namespace tumarly {
 namespace {

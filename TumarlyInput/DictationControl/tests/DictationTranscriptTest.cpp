@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "Candidates/DesktopCandidates.h"
+#include "CandidatesTesting/ShippedWordLists.h"
 #include "platform/DefaultsStore.h"
 #include "tumarly_text/Utf.h"
 
@@ -12,6 +13,7 @@ namespace tumarly {
 namespace {
 
 namespace transcript = dictation_transcript;
+using testing::freshShippedWordLists;
 
 TEST(DictationTranscript, CleaningKeepsTheWordsAndDropsWhatTheCoreRefuses) {
   const struct {
@@ -64,9 +66,7 @@ TEST(DictationTranscript, PiecesCutAfterSpacesAndJoinBackWhole) {
 
 class TranscriptPreview : public ::testing::Test {
  protected:
-  platform::DefaultsStore store = platform::DefaultsStore::inMemory();
-  std::unique_ptr<DesktopCandidates> service =
-      DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &store).valueOr(nullptr);
+  DesktopCandidates* service = freshShippedWordLists();
 };
 
 TEST_F(TranscriptPreview, SixMinutesOfMultiLineSpeechConvertWhole) {

@@ -13,8 +13,8 @@
 
 #include "Feedback/ReportIssueWindow.h"
 #include "Online/IssueReportForm.h"
+#include "OnlineTesting/TestService.h"
 #include "SettingsWindowTesting/FakeClipboard.h"
-#include "TestService.h"
 #include "platform/DefaultsStore.h"
 
 namespace tumarly::testing {

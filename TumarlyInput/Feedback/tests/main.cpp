@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "DesktopTestSupport.h"
+#include "tumarly_testing/PrivateDesktop.h"
 
 int main(int argc, char** argv) {
   QApplication::setStyle(QStringLiteral("Fusion"));

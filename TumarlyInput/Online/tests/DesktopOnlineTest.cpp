@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Online/DesktopNoRedirect.h"
-#include "TempFolder.h"
-#include "TestService.h"
+#include "OnlineTesting/TestService.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace tumarly {
 namespace {
@@ -85,7 +85,7 @@ class DesktopOnlineTest : public ::testing::Test {
     return ProductMetrics::Store::decode(*bytes)->pending;
   }
 
-  platform::testing::TempFolder folder_;
+  tumarly::testing::TempFolder folder_;
   DefaultsStore store_{folder_.path() / "defaults.sqlite3"};
   ProductMetrics metrics_{&store_, Labels()};
   platform::DefaultsDate now_ = kNow;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "OnlineTesting/TestService.h"
 #include "Settings/Preferences.h"
-#include "TempFolder.h"
-#include "TestService.h"
 #include "platform/Bundle.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace tumarly {
 namespace {
@@ -83,7 +83,7 @@ class IssueReportFormTest : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return !form.sending(); }));
   }
 
-  platform::testing::TempFolder folder_;
+  tumarly::testing::TempFolder folder_;
   std::optional<platform::Bundle> bundle_;
   DefaultsStore store_{folder_.path() / "defaults.sqlite3"};
   std::vector<std::string> languages_{"en-US"};

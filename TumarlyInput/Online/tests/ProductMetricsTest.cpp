@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Online/PendingIssue.h"
-#include "TempFolder.h"
-#include "TestService.h"
+#include "OnlineTesting/TestService.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace tumarly {
 namespace {
@@ -66,7 +66,7 @@ class ProductMetricsTest : public ::testing::Test {
     return state;
   }
 
-  platform::testing::TempFolder folder_;
+  tumarly::testing::TempFolder folder_;
   DefaultsStore store_{file()};
 };
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "Appearance/CandidateTypeface.h"
-#include "DesktopTestSupport.h"
+#include "tumarly_testing/PrivateDesktop.h"
 
 namespace tumarly::testing {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <iostream>
 
-#include "JournalCapture.h"
-#include "TempFolder.h"
+#include "tumarly_testing/JournalCapture.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace tumarly {
 namespace {
@@ -145,7 +145,7 @@ TEST(PreferencesSave, WritesRealRawValues) {
 class PreferencesFileTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return folder_.path() / "kz.test.sqlite3"; }
-  platform::testing::TempFolder folder_;
+  tumarly::testing::TempFolder folder_;
 };
 
 TEST_F(PreferencesFileTest, RoundTripsThroughARealStoreFile) {
@@ -255,11 +255,11 @@ TEST_F(PreferencesFileTest, ASaveThatIsNotKeptReturnsTheFirstFailureAndJournalsI
       if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(10);
       std::optional<DefaultsStore> holder;
       DefaultsStore store = c.open(folder, holder);
-      platform::testing::clearJournal();
+      tumarly::testing::clearJournal();
       Preferences p;
       p.script = Script::latin;
       const DefaultsStatus status = p.save(store);
-      const std::vector<std::string> lines = platform::testing::journalMessages();
+      const std::vector<std::string> lines = tumarly::testing::journalMessages();
       for (const std::string& line : lines) std::cerr << "journal: " << line << '\n';
       if (status != c.expected) ::_exit(1);
       if (c.journalled == nullptr) ::_exit(lines.empty() ? 0 : 2);

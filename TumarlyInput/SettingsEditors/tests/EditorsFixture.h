@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "CandidatesFixture.h"
+#include "CandidatesTesting/CandidatesFixture.h"
 #include "SettingsEditors/DictionarySettingsView.h"
 #include "SettingsEditors/DictionaryWordList.h"
 #include "SettingsWindowTesting/FakeClipboard.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "CandidatesFixture.h"
+#include "CandidatesTesting/CandidatesFixture.h"
 #include "SettingsEditors/KeyboardLayoutSettings.h"
 #include "ustin/LanguageData.h"
 

@@ -9,7 +9,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "CandidatesFixture.h"
+#include "CandidatesTesting/CandidatesFixture.h"
 #include "SettingsEditors/DictionaryWordEditor.h"
 
 namespace tumarly::testing {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "SettingsFixture.h"
-#include "TempFolder.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace tumarly {
 namespace {
@@ -120,7 +120,7 @@ TEST(SettingsModel, AScriptChosenFromTheMenuSurvivesALaterChangeInTheWindow) {
 }
 
 TEST(SettingsModel, PreviewNeverWritesTheStore) {
-  platform::testing::TempFolder folder;
+  tumarly::testing::TempFolder folder;
   const auto file = folder.path() / "preview.sqlite3";
   {
     platform::DefaultsStore seed(file);

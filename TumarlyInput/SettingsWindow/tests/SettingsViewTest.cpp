@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "DesktopTestSupport.h"
 #include "SettingsFixture.h"
 #include "SettingsWindow/DesktopVersionView.h"
 #include "SettingsWindow/GeneralPage.h"
@@ -16,6 +15,7 @@
 #include "SettingsWindow/SectionButton.h"
 #include "SettingsWindow/SettingsView.h"
 #include "SettingsWindow/SettingsWindow.h"
+#include "tumarly_testing/PrivateDesktop.h"
 
 namespace tumarly {
 namespace {

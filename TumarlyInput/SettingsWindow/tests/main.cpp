@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "DesktopTestSupport.h"
+#include "tumarly_testing/PrivateDesktop.h"
 
 int main(int argc, char** argv) {
   // The window's own style, as the program sets it.

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <functional>
 
-#include "SoundServer.h"
 #include "VoiceFixture.h"
+#include "tumarly_testing/SoundServer.h"
 
 namespace tumarly {
 namespace {

@@ -6,8 +6,8 @@
 #include "Appearance/TumarlyDesktopPalette.h"
 #include "SettingsWindow/WindowPalette.h"
 #include "SettingsWindowTesting/ScreenshotCheck.h"
-#include "SoundServer.h"
 #include "VoiceFixture.h"
+#include "tumarly_testing/SoundServer.h"
 
 namespace tumarly {
 namespace {

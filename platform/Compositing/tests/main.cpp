@@ -1,6 +1,6 @@
 #include <QGuiApplication>
 
-#include "PrivateXServer.h"
+#include "tumarly_testing/PrivateXServer.h"
 
 // A real X server of the test's own: the answer comes from the X protocol, not from Qt.
 int main(int argc, char** argv) {

@@ -1,11 +1,12 @@
 #include "platform/SystemAppearance.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "DesktopTestSupport.h"
+#include "tumarly_testing/PrivateDesktop.h"
 
 namespace {
 

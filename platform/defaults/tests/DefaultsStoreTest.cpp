@@ -18,8 +18,8 @@
 #include <random>
 #include <thread>
 
-#include "JournalCapture.h"
-#include "TempFolder.h"
+#include "tumarly_testing/JournalCapture.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -62,11 +62,11 @@ ChildRun InChildAsUser(const std::function<int()>& body) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipe[0]);
-    testing::clearJournal();
+    tumarly::testing::clearJournal();
     int status = 0;
     if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) status = 100;
     if (status == 0) status = body();
-    for (const std::string& message : testing::journalMessages()) {
+    for (const std::string& message : tumarly::testing::journalMessages()) {
       const std::string line = message + '\n';
       if (::write(pipe[1], line.data(), line.size()) < 0) break;
     }
@@ -129,7 +129,7 @@ std::vector<std::pair<std::string, DefaultsValue>> EveryKind() {
 class DefaultsStoreTest : public ::testing::Test {
  protected:
   fs::path file() const { return folder_.path() / "config" / "kz.test.sqlite3"; }
-  testing::TempFolder folder_;
+  tumarly::testing::TempFolder folder_;
 };
 
 TEST_F(DefaultsStoreTest, EveryKindSurvivesClosingAndReopening) {
@@ -575,12 +575,12 @@ TEST_F(DefaultsStoreTest, RootDoesNotWriteThroughASymbolicLink) {
   std::ofstream(theirs) << "";
   ASSERT_EQ(::chown(theirs.c_str(), kNobody, kNobody), 0);
   fs::create_symlink(theirs, file());
-  testing::clearJournal();
+  tumarly::testing::clearJournal();
   DefaultsStore store(file());
   EXPECT_FALSE(store.isOpen());
   EXPECT_EQ(store.setString("key", "x"), DefaultsStatus::unavailable);
   EXPECT_EQ(fs::file_size(theirs), 0u);
-  EXPECT_EQ(testing::journalMessagesWith("is a symbolic link").size(), 1u);
+  EXPECT_EQ(tumarly::testing::journalMessagesWith("is a symbolic link").size(), 1u);
 }
 
 TEST_F(DefaultsStoreTest, AnExistingStoreOfOurOwnIsMadePrivate) {
@@ -621,13 +621,15 @@ TEST_F(DefaultsStoreTest, AnExistingStoreOfOurOwnIsMadePrivate) {
 }
 
 TEST_F(DefaultsStoreTest, OneExclusiveWriterAtATime) {
-  testing::clearJournal();
+  tumarly::testing::clearJournal();
   auto first =
       std::make_unique<DefaultsStore>(file(), "kz.test", DefaultsStore::Writing::exclusive);
   DefaultsStore second(file(), "kz.test", DefaultsStore::Writing::exclusive);
   EXPECT_TRUE(first->isWriter());
   EXPECT_FALSE(second.isWriter()) << "one writer of the file, whether in one process or two";
-  EXPECT_EQ(testing::journalMessagesWith("changes made here are kept in memory only").size(), 1u);
+  EXPECT_EQ(
+      tumarly::testing::journalMessagesWith("changes made here are kept in memory only").size(),
+      1u);
 
   ASSERT_EQ(first->setString("shared", "first"), DefaultsStatus::ok);
   EXPECT_EQ(second.setString("mine", "second"), DefaultsStatus::inMemory);
@@ -640,7 +642,8 @@ TEST_F(DefaultsStoreTest, OneExclusiveWriterAtATime) {
   EXPECT_FALSE(DefaultsStore(file()).string("mine")) << "nothing of the second reached the file";
   EXPECT_EQ(DefaultsStore(file()).string("shared"), "first");
   EXPECT_FALSE(second.claimWriting()) << "the first still holds the lock";
-  EXPECT_EQ(testing::journalMessagesWith("changes made here are kept in memory only").size(), 1u)
+  EXPECT_EQ(
+      tumarly::testing::journalMessagesWith("changes made here are kept in memory only").size(), 1u)
       << "said once";
 
   first.reset();
@@ -650,7 +653,7 @@ TEST_F(DefaultsStoreTest, OneExclusiveWriterAtATime) {
   EXPECT_EQ(second.string("shared"), "first");
   EXPECT_EQ(second.setString("mine", "second"), DefaultsStatus::ok);
   EXPECT_EQ(DefaultsStore(file()).string("mine"), "second");
-  EXPECT_EQ(testing::journalMessagesWith("now writes the defaults store").size(), 1u);
+  EXPECT_EQ(tumarly::testing::journalMessagesWith("now writes the defaults store").size(), 1u);
 
   EXPECT_EQ(InChild([&] {
               DefaultsStore child(file(), "kz.test", DefaultsStore::Writing::exclusive);
@@ -772,7 +775,7 @@ namespace platform {
 namespace {
 
 TEST(DefaultsStoreBatch, EveryChangeOfABatchLandsTogether) {
-  testing::TempFolder folder;
+  tumarly::testing::TempFolder folder;
   const auto file = folder.path() / "batch.sqlite3";
   DefaultsStore writer(file);
   DefaultsStore reader(file);

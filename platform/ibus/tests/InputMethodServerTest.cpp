@@ -8,17 +8,17 @@
 #include <functional>
 #include <stdexcept>
 
-#include "IBusTestClient.h"
-#include "JournalCapture.h"
-#include "PrivateIBusDaemon.h"
 #include "platform/ibus/IBusInputClient.h"
+#include "tumarly_testing/IBusTestClient.h"
+#include "tumarly_testing/JournalCapture.h"
+#include "tumarly_testing/PrivateIBusDaemon.h"
 
 namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::IBusTestClient;
-using testing::PrivateIBusDaemon;
+using tumarly::testing::IBusTestClient;
+using tumarly::testing::PrivateIBusDaemon;
 
 constexpr const char* kEngine = "tumarly-test";
 
@@ -190,10 +190,10 @@ TEST_F(InputMethodServerTest, ReleasesAndLoneModifiersPassAndRepeatsAreMarked) {
 TEST_F(InputMethodServerTest, AKeyWhoseHandlingThrowsPassesAndTypingGoesOn) {
   auto c = client("gtk3-im:test-editor");
   ASSERT_TRUE(c);
-  platform::testing::clearJournal();
+  tumarly::testing::clearJournal();
   c->type("ab");
   EXPECT_FALSE(c->key(IBUS_KEY_9, 10)) << "the key goes to the application";
-  const auto logged = platform::testing::journalMessagesWith("process-key-event");
+  const auto logged = tumarly::testing::journalMessagesWith("process-key-event");
   ASSERT_EQ(logged.size(), 1u) << "journaled once";
   EXPECT_NE(logged[0].find("the handler failed"), std::string::npos) << logged[0];
   c->type("c ");

@@ -26,7 +26,6 @@ struct Result {
 Dybys session;
 std::deque<Outcome> script;
 std::vector<Utterance> utterances;
-std::vector<JournalEntry> journal;
 DybysPresence presence = DYBYS_PRESENCE_NOT_ASSESSED;
 bool invoked = false;
 int live = 0;
@@ -36,11 +35,11 @@ int live = 0;
 void Script(std::vector<Outcome> outcomes) {
   script.assign(outcomes.begin(), outcomes.end());
   utterances.clear();
-  journal.clear();
+  tumarly::testing::clearJournal();
 }
 
 const std::vector<Utterance>& Utterances() { return utterances; }
-const std::vector<JournalEntry>& Journal() { return journal; }
+std::vector<JournalEntry> Journal() { return tumarly::testing::journalEntries(); }
 int LiveResults() { return live; }
 Dybys* Session() { return &session; }
 
@@ -109,32 +108,5 @@ void dybys_result_free(DybysResult* record) {
 
 DybysPresence dybys_speech_presence(const Dybys*) { return presence; }
 bool dybys_asr_invoked(const Dybys*) { return invoked; }
-
-// Stands in for libsystemd's (what sd_journal_send expands to), which writes to the system's
-// journal socket. Takes the fields' formats with %s, %d and %i only, as the journal logger writes
-// them.
-int sd_journal_send_with_location(const char*, const char*, const char*, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  JournalEntry entry;
-  for (const char* field = format; field != nullptr; field = va_arg(args, const char*)) {
-    std::string text;
-    for (const char* at = field; *at != '\0'; ++at) {
-      if (at[0] == '%' && at[1] == 's') {
-        text += va_arg(args, const char*);
-        ++at;
-      } else if (at[0] == '%' && (at[1] == 'd' || at[1] == 'i')) {
-        text += std::to_string(va_arg(args, int));
-        ++at;
-      } else {
-        text += *at;
-      }
-    }
-    entry.push_back(text);
-  }
-  va_end(args);
-  journal.push_back(entry);
-  return 0;
-}
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dybys.h"
+#include "tumarly_testing/JournalCapture.h"
 
 namespace scripted {
 
@@ -25,12 +26,12 @@ struct Utterance {
 };
 
 // The fields of each journal entry written, in the order given ("MESSAGE=...", ...).
-using JournalEntry = std::vector<std::string>;
+using JournalEntry = tumarly::testing::JournalEntry;
 
 // Replaces the script and forgets what was recorded.
 void Script(std::vector<Outcome> outcomes);
 const std::vector<Utterance>& Utterances();
-const std::vector<JournalEntry>& Journal();
+std::vector<JournalEntry> Journal();
 // Results made and not yet freed.
 int LiveResults();
 Dybys* Session();

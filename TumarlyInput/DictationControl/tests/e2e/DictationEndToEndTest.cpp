@@ -10,26 +10,21 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <vector>
 
-#include "IBusTestClient.h"
-#include "PrivateIBusDaemon.h"
-#include "PrivateXServer.h"
 #include "Settings/Preferences.h"
 #include "platform/DefaultsStore.h"
+#include "tumarly_testing/RealToolkitFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using platform::testing::IBusTestClient;
-using platform::testing::PrivateIBusDaemon;
-using platform::testing::readFile;
-using platform::testing::runProgram;
-using platform::testing::spawnProgram;
-using platform::testing::stopProgram;
+using tumarly::testing::readFile;
+using tumarly::testing::runProgram;
+using tumarly::testing::spawnProgram;
+using tumarly::testing::stopProgram;
 
 constexpr std::size_t kChunkBytes = 640;  // 20 ms of 16 kHz 16-bit mono
 
@@ -85,33 +80,23 @@ class PipeFeeder {
   std::thread thread_;
 };
 
-class DictationEndToEnd : public ::testing::Test {
+class DictationEndToEnd : public tumarly::testing::RealToolkitFixture {
  protected:
   static void SetUpTestSuite() {
     ::signal(SIGPIPE, SIG_IGN);
-    std::string pattern = (fs::temp_directory_path() / "tumarly-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = new fs::path(pattern);
-    makeBundle(*folder_ / "bundle");
+    makeFolder("e2e");
+    if (HasFatalFailure()) return;
+    makeBundle(folder() / "bundle");
     makeSpeech();
+    if (HasFatalFailure()) return;
 
-    xserver_ = new tumarly::testing::PrivateXServer;
-    ASSERT_FALSE(xserver_->display().empty()) << "Xvfb did not start";
-    const fs::path pulse = *folder_ / "pulse";
+    const fs::path pulse = folder() / "pulse";
     fs::create_directories(pulse);
     const std::string server = "unix:" + (pulse / "native").string();
-    std::string error;
-    daemon_ = PrivateIBusDaemon::start({{},
-                                        {{"DISPLAY", xserver_->display()},
-                                         {"QT_QPA_PLATFORM", "xcb"},
-                                         {"PULSE_SERVER", server},
-                                         {"LANGUAGE", "en"}}},
-                                       error)
-                  .release();
-    ASSERT_NE(daemon_, nullptr) << error;
-    daemon_->enterEnvironment();
+    startDesktop("e2e", {}, {{"PULSE_SERVER", server}, {"LANGUAGE", "en"}});
+    if (HasFatalFailure()) return;
 
-    auto environment = daemon_->environment();
+    auto environment = daemon().environment();
     environment["PULSE_RUNTIME_PATH"] = pulse.string();
     environment["XDG_RUNTIME_DIR"] = pulse.string();
     pulseaudio_ = spawnProgram(
@@ -120,32 +105,30 @@ class DictationEndToEnd : public ::testing::Test {
          "module-pipe-source source_name=mic file=" + (pulse / "mic").string() +
              " format=s16le rate=16000 channels=1",
          "-L", "module-null-sink"},
-        environment, *folder_ / "pulse.log");
+        environment, folder() / "pulse.log");
     for (int i = 0; i < 200 && !fs::exists(pulse / "mic"); ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(fs::exists(pulse / "mic")) << readFile(*folder_ / "pulse.log");
+    ASSERT_TRUE(fs::exists(pulse / "mic")) << readFile(folder() / "pulse.log");
     feeder_ = new PipeFeeder(pulse / "mic");
     const auto set = runProgram({"pactl", "-s", server, "set-default-source", "mic"},
-                                daemon_->environment(), 10000);
+                                daemon().environment(), 10000);
     ASSERT_EQ(set.status, 0) << set.output;
 
-    program_ = spawnProgram({(*folder_ / "bundle/bin/TumarlyInput").string()},
-                            daemon_->environment(), *folder_ / "program.log");
-    std::string failure;
-    selector_ =
-        IBusTestClient::connect(daemon_->ibusAddress(), "gtk3-im:selector", failure).release();
-    ASSERT_NE(selector_, nullptr) << failure;
-    ASSERT_TRUE(selector_->selectEngine("tumarly", 60s)) << readFile(*folder_ / "program.log");
-    selector_->focusOut();
+    program_ = spawnProgram({(folder() / "bundle/bin/TumarlyInput").string()},
+                            daemon().environment(), folder() / "program.log");
+    selectEngine("tumarly", 60s);
+    if (HasFatalFailure()) return;
+    selector().focusOut();
   }
   static void TearDownTestSuite() {
-    delete selector_;
     if (program_ > 0) stopProgram(program_);
+    program_ = -1;
     delete feeder_;
+    feeder_ = nullptr;
     if (pulseaudio_ > 0) stopProgram(pulseaudio_);
-    delete daemon_;
-    delete xserver_;
-    fs::remove_all(*folder_);
-    delete folder_;
+    pulseaudio_ = -1;
+    delete speech_;
+    speech_ = nullptr;
+    stopDesktop();
   }
 
   // The program, the fixture worker and the fixture pack in an installed tree of our own.
@@ -167,8 +150,8 @@ class DictationEndToEnd : public ::testing::Test {
 
   // "сәлем әлем" spoken by espeak-ng, as 16 kHz 16-bit mono samples.
   static void makeSpeech() {
-    const fs::path wav = *folder_ / "speech.wav";
-    const fs::path raw = *folder_ / "speech.raw";
+    const fs::path wav = folder() / "speech.wav";
+    const fs::path raw = folder() / "speech.raw";
     ASSERT_EQ(
         runProgram({"espeak-ng", "-v", "kk", "-w", wav.string(), "сәлем әлем"}, {}, 20000).status,
         0);
@@ -192,25 +175,9 @@ class DictationEndToEnd : public ::testing::Test {
   // Opens the field, dictates into it, and returns its text once it equals `expected` (or
   // what it holds after a generous wait).
   std::string dictateInto(const std::vector<std::string>& program, const std::string& expected) {
-    const fs::path output = *folder_ / ("field" + std::to_string(++fields_));
-    auto environment = daemon_->environment();
-    environment["QT_IM_MODULE"] = "ibus";
-    environment["GTK_IM_MODULE"] = "ibus";
-    std::vector<std::string> argv = program;
-    argv.insert(argv.begin() + 1, output.string());
-    const pid_t pid = spawnProgram(argv, environment, *folder_ / "toolkit.log");
-    std::string window;
-    for (int i = 0; i < 200 && window.empty(); ++i) {
-      auto found = runProgram({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)},
-                              environment, 2000);
-      std::istringstream ids(found.output);
-      std::getline(ids, window);
-      if (window.find_first_not_of("0123456789") != std::string::npos) window.clear();
-      if (window.empty()) std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_FALSE(window.empty()) << "no window: " << readFile(*folder_ / "toolkit.log");
-    runProgram({"xdotool", "windowfocus", "--sync", window}, environment, 5000);
-    std::this_thread::sleep_for(500ms);  // the toolkit's input context takes focus
+    const Field field = openField(program, 500ms);
+    const std::string& window = field.window;
+    const auto environment = toolkitEnvironment();
     runProgram({"xdotool", "key", "--window", window, "F8"}, environment, 5000);
     std::this_thread::sleep_for(700ms);  // the microphone opens
     feeder_->say(*speech_);
@@ -221,21 +188,16 @@ class DictationEndToEnd : public ::testing::Test {
     std::string text;
     for (int i = 0; i < 300 && text != expected; ++i) {
       std::this_thread::sleep_for(100ms);
-      text = readFile(output);
+      text = readFile(field.output);
     }
-    stopProgram(pid);
+    stopProgram(field.pid);
     return text;
   }
 
-  static inline fs::path* folder_ = nullptr;
-  static inline tumarly::testing::PrivateXServer* xserver_ = nullptr;
-  static inline PrivateIBusDaemon* daemon_ = nullptr;
-  static inline IBusTestClient* selector_ = nullptr;
   static inline PipeFeeder* feeder_ = nullptr;
   static inline std::vector<char>* speech_ = nullptr;
   static inline pid_t pulseaudio_ = -1;
   static inline pid_t program_ = -1;
-  int fields_ = 0;
 };
 
 TEST_F(DictationEndToEnd, SpeechIsInsertedAtTheCaretInTheOutputScript) {
@@ -252,7 +214,7 @@ TEST_F(DictationEndToEnd, SpeechIsInsertedAtTheCaretInTheOutputScript) {
     chooseOutput(row.output);
     EXPECT_EQ(dictateInto({TUMARLY_GTK_ENTRY}, row.expected), row.expected)
         << "GTK 3: " << row.why << "\n"
-        << readFile(*folder_ / "program.log");
+        << readFile(folder() / "program.log");
     EXPECT_EQ(dictateInto({TUMARLY_QT_LINE_EDIT}, row.expected), row.expected) << "Qt: " << row.why;
   }
   chooseOutput(tumarly::DictationOutput::followInput);

@@ -11,23 +11,23 @@
 #include "../DictationHarness.h"
 #include "Candidates/DesktopCandidates.h"
 #include "ControllerSession.h"
-#include "IBusTestClient.h"
 #include "InputMenuActions.h"
 #include "InputMethodRuntime.h"
-#include "PrivateIBusDaemon.h"
 #include "platform/DefaultsStore.h"
 #include "platform/ibus/IBusInputClient.h"
 #include "platform/ibus/InputMethodServer.h"
 #include "platform/input/ManualScheduler.h"
 #include "platform/input/QtScheduler.h"
+#include "tumarly_testing/IBusTestClient.h"
+#include "tumarly_testing/PrivateIBusDaemon.h"
 
 namespace tumarly {
 namespace {
 
 using namespace std::chrono_literals;
-using platform::testing::IBusTestClient;
-using platform::testing::PrivateIBusDaemon;
 using testing::FakeBackend;
+using tumarly::testing::IBusTestClient;
+using tumarly::testing::PrivateIBusDaemon;
 
 constexpr const char* kEngine = "tumarly-dictation-test";
 constexpr std::uint32_t kF8Keycode = 66;  // evdev KEY_F8

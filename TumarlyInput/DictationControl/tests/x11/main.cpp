@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "PrivateXServer.h"
+#include "tumarly_testing/PrivateXServer.h"
 
 int main(int argc, char** argv) {
   return tumarly::testing::runTestsOnPrivateXServer<QApplication>(argc, argv);

@@ -27,44 +27,12 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tumarly_testing/Process.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace tumarly::testing {
 
 namespace fs = std::filesystem;
-
-// Runs a program found on PATH with `environment` added, output to `log` (or discarded).
-// Answers its exit status, -1 when it did not exit.
-inline int runProgram(const std::vector<std::string>& args,
-                      const std::vector<std::string>& environment = {},
-                      const std::string& log = "/dev/null", pid_t* started = nullptr) {
-  std::vector<std::string> variables = environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
-  std::vector<char*> env;
-  for (std::string& variable : variables) env.push_back(variable.data());
-  env.push_back(nullptr);
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (std::string& arg : copy) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  if (started != nullptr) {
-    *started = pid;
-    return 0;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Float samples of a raw file.
 inline std::vector<float> readFloats(const fs::path& path) {
@@ -83,10 +51,10 @@ class SoundServer {
   };
 
   // Starts the server; `microphone` none leaves the speakers' monitor as the only source.
-  explicit SoundServer(std::optional<Microphone> microphone) : microphone_(microphone) {
-    std::string folder = "/tmp/tumarly-pulse-XXXXXX";
-    if (::mkdtemp(folder.data()) == nullptr) return;
-    folder_ = folder;
+  explicit SoundServer(std::optional<Microphone> microphone)
+      : microphone_(microphone), temp_("pulse") {
+    if (temp_.path().empty()) return;
+    folder_ = temp_.path();
     fs::create_directories(folder_ / "home");
     fs::create_directories(folder_ / "run");
     std::ofstream script(folder_ / "server.pa");
@@ -101,13 +69,18 @@ class SoundServer {
     script.close();
     const std::string home = (folder_ / "home").string();
     const std::string run = (folder_ / "run").string();
-    runProgram({"pulseaudio", "-n", "-F", (folder_ / "server.pa").string(), "--daemonize=no",
-                "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
-                "--log-target=stderr", "--log-level=info"},
-               {"HOME=" + home, "XDG_RUNTIME_DIR=" + run, "XDG_CONFIG_HOME=" + home,
-                "PULSE_RUNTIME_PATH=" + run + "/pulse", "PULSE_STATE_PATH=" + home + "/state",
-                "PULSE_CLIENTCONFIG=/dev/null", "DBUS_SESSION_BUS_ADDRESS=disabled:"},
-               (folder_ / "server.log").string(), &pid_);
+    Environment environment = currentEnvironment();
+    environment.insert_or_assign("HOME", home);
+    environment.insert_or_assign("XDG_RUNTIME_DIR", run);
+    environment.insert_or_assign("XDG_CONFIG_HOME", home);
+    environment.insert_or_assign("PULSE_RUNTIME_PATH", run + "/pulse");
+    environment.insert_or_assign("PULSE_STATE_PATH", home + "/state");
+    environment.insert_or_assign("PULSE_CLIENTCONFIG", "/dev/null");
+    environment.insert_or_assign("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    pid_ = spawnProgram({"pulseaudio", "-n", "-F", (folder_ / "server.pa").string(),
+                         "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                         "--disable-shm=yes", "--log-target=stderr", "--log-level=info"},
+                        environment, folder_ / "server.log");
     // Waits for the server to answer; a server that never does fails the test below.
     for (int attempt = 0; attempt < 600 && !ready_; ++attempt) {
       if (fs::exists(socket()) && pactl({"info"})) {
@@ -119,23 +92,14 @@ class SoundServer {
 
   ~SoundServer() {
     stopFeeding();
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    stopProgram(pid_);
   }
 
   SoundServer(const SoundServer&) = delete;
   SoundServer& operator=(const SoundServer&) = delete;
 
   bool ready() const { return ready_; }
-  std::string log() const {
-    std::ifstream file(folder_ / "server.log");
-    return std::string((std::istreambuf_iterator<char>(file)), {});
-  }
+  std::string log() const { return readFile(folder_ / "server.log"); }
   fs::path socket() const { return folder_ / "native"; }
   fs::path fifo() const { return folder_ / "microphone"; }
   const fs::path& folder() const { return folder_; }
@@ -146,8 +110,10 @@ class SoundServer {
   bool pactl(const std::vector<std::string>& args) const {
     std::vector<std::string> command{"pactl"};
     command.insert(command.end(), args.begin(), args.end());
-    return runProgram(command,
-                      {"PULSE_SERVER=" + address(), "HOME=" + (folder_ / "home").string()}) == 0;
+    Environment environment = currentEnvironment();
+    environment.insert_or_assign("PULSE_SERVER", address());
+    environment.insert_or_assign("HOME", (folder_ / "home").string());
+    return runProgram(command, environment, kProgramLimitMs).status == 0;
   }
 
   // Starts writing the microphone in real time (or `speed` times faster): silence, and what
@@ -231,8 +197,9 @@ class SoundServer {
   }
 
   std::optional<Microphone> microphone_;
+  TempFolder temp_;
   fs::path folder_;
-  pid_t pid_ = 0;
+  pid_t pid_ = -1;
   bool ready_ = false;
   std::thread feeder_;
   std::atomic<bool> feeding_{false};

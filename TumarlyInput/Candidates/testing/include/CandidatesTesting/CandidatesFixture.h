@@ -3,7 +3,6 @@
 // folder, reopened at will to see what a restart would find.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include "Candidates/DesktopCandidates.h"
 #include "platform/DefaultsStore.h"
+#include "tumarly_testing/TempFolder.h"
 
 namespace tumarly::testing {
 
@@ -42,32 +42,25 @@ inline platform::DefaultsData asData(std::string_view text) {
 class CandidatesTest : public ::testing::Test {
  protected:
   CandidatesTest() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ =
-        std::filesystem::temp_directory_path() /
-        ("tumarly-candidates-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
     // Nothing may reach the real home folder; tests look here for files that must not exist.
-    ::setenv("HOME", (folder_ / "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
+    ::setenv("HOME", (folder() / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder() / "config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (folder() / "cache").c_str(), 1);
     reopenStore();
   }
   ~CandidatesTest() override {
     candidates_.reset();
     store_.reset();
-    std::filesystem::remove_all(folder_);
   }
 
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
   platform::DefaultsStore& store() { return *store_; }
 
   // A second connection to the same file, as the next start of the program would open it.
   void reopenStore() {
     candidates_.reset();
     store_.reset();
-    store_.emplace(folder_ / "defaults.sqlite3");
+    store_.emplace(folder() / "defaults.sqlite3");
   }
 
   // The service on the shipped lists and this test's store; fails the test when it cannot load.
@@ -91,7 +84,7 @@ class CandidatesTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path folder_;
+  TempFolder folder_;
   std::optional<platform::DefaultsStore> store_;
   std::unique_ptr<DesktopCandidates> candidates_;
 };

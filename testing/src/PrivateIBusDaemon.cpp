@@ -1,4 +1,4 @@
-#include "PrivateIBusDaemon.h"
+#include "tumarly_testing/PrivateIBusDaemon.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,21 +12,12 @@
 #include <sstream>
 #include <thread>
 
-namespace platform::testing {
+#include "tumarly_testing/TempFolder.h"
+
+namespace tumarly::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits until `ready` says yes, up to `limit`.
-template <typename Ready>
-bool waitFor(Ready ready, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return ready();
-}
 
 constexpr const char* kSessionConfig =
     R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -45,83 +36,17 @@ constexpr const char* kSessionConfig =
 
 }  // namespace
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-pid_t spawnProgram(const std::vector<std::string>& argv,
-                   const std::map<std::string, std::string>& environment,
-                   const std::filesystem::path& logFile) {
-  std::vector<std::string> envStrings;
-  for (const auto& [key, value] : environment) envStrings.push_back(key + "=" + value);
-  std::vector<char*> envp, args;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argCopy = argv;
-  for (auto& s : argCopy) args.push_back(s.data());
-  args.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                   0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-void stopProgram(pid_t pid, int graceMs) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  int status = 0;
-  const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; },
-                             std::chrono::milliseconds(graceMs));
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-}
-
-ProgramRun runProgram(const std::vector<std::string>& argv,
-                      const std::map<std::string, std::string>& environment, int limitMs) {
-  char pattern[] = "/tmp/tumarly-run-XXXXXX";
-  const int fd = mkstemp(pattern);
-  if (fd >= 0) close(fd);
-  ProgramRun run;
-  const pid_t pid = spawnProgram(argv, environment, pattern);
-  int status = 0;
-  if (pid > 0 && waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; },
-                         std::chrono::milliseconds(limitMs))) {
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  } else if (pid > 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  run.output = readFile(pattern);
-  std::filesystem::remove(pattern);
-  return run;
-}
-
-bool isRunning(pid_t pid) {
-  int status = 0;
-  return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
-}
+PrivateIBusDaemon::PrivateIBusDaemon() = default;
 
 std::unique_ptr<PrivateIBusDaemon> PrivateIBusDaemon::start(const Options& options,
                                                             std::string& error) {
   std::unique_ptr<PrivateIBusDaemon> d(new PrivateIBusDaemon);
-  std::string pattern = (std::filesystem::temp_directory_path() / "tumarly-ibus-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
+  d->temp_ = std::make_unique<TempFolder>("ibus");
+  if (d->temp_->path().empty()) {
     error = "no temporary folder";
     return nullptr;
   }
-  d->folder_ = pattern;
+  d->folder_ = d->temp_->path();
   d->home_ = d->folder_ / "home";
   for (const char* sub :
        {"home/.config", "home/.cache", "home/.local/share", "run", "tmp", "components", "bus"})
@@ -155,7 +80,7 @@ std::unique_ptr<PrivateIBusDaemon> PrivateIBusDaemon::start(const Options& optio
                            "--nofork", "--print-address=1"},
                           d->environment_, d->folder_ / "dbus-address");
   if (d->dbus_ < 0 ||
-      !waitFor(
+      !waitUntil(
           [&] { return readFile(d->folder_ / "dbus-address").find('\n') != std::string::npos; },
           5s)) {
     error = "the private dbus-daemon did not start";
@@ -188,9 +113,6 @@ std::unique_ptr<PrivateIBusDaemon> PrivateIBusDaemon::start(const Options& optio
 PrivateIBusDaemon::~PrivateIBusDaemon() {
   stopProgram(ibus_);
   stopProgram(dbus_);
-  // TUMARLY_TEST_KEEP keeps the folder with the daemon's and the engine's log.
-  std::error_code ignored;
-  if (!std::getenv("TUMARLY_TEST_KEEP")) std::filesystem::remove_all(folder_, ignored);
 }
 
 void PrivateIBusDaemon::enterEnvironment() const {
@@ -203,7 +125,7 @@ std::string PrivateIBusDaemon::log() const { return readFile(folder_ / "ibus-dae
 
 bool PrivateIBusDaemon::addressWritten() const {
   const auto addressFile = folder_ / "ibus-address";
-  return waitFor(
+  return waitUntil(
       [&] {
         const std::string text = readFile(addressFile);
         return text.find("\nIBUS_ADDRESS=") != std::string::npos ||
@@ -221,4 +143,4 @@ bool PrivateIBusDaemon::restartDaemon() {
   return ibus_ >= 0 && addressWritten();
 }
 
-}  // namespace platform::testing
+}  // namespace tumarly::testing

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::testing {
+namespace tumarly::testing {
 
 // A text field on a libibus input context of its own connection, as a toolkit's IBus module
 // is: it keeps its text and caret, inserts what the engine commits, shows its preedit and
@@ -100,4 +100,4 @@ class IBusTestClient {
 // The evdev keycode of an ASCII character on a US keyboard, and whether it needs Shift.
 std::uint32_t usKeycode(char c, bool& shift);
 
-}  // namespace platform::testing
+}  // namespace tumarly::testing

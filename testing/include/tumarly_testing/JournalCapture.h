@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
-namespace platform::testing {
+namespace tumarly::testing {
 
+// The fields of each journal entry written so far by this process, in the order given
+// ("MESSAGE=...", ...).
+using JournalEntry = std::vector<std::string>;
+std::vector<JournalEntry> journalEntries();
 // The MESSAGE field of every journal entry written so far by this process, in order.
 std::vector<std::string> journalMessages();
 void clearJournal();
@@ -14,4 +18,4 @@ void clearJournal();
 // The messages that hold `text`.
 std::vector<std::string> journalMessagesWith(const std::string& text);
 
-}  // namespace platform::testing
+}  // namespace tumarly::testing

@@ -1,25 +1,36 @@
-#include "JournalCapture.h"
+#include "tumarly_testing/JournalCapture.h"
 
 #include <cstdarg>
 #include <mutex>
 #include <string_view>
 
-namespace platform::testing {
+namespace tumarly::testing {
 namespace {
 
 std::mutex mutex;
-std::vector<std::string> messages;
+std::vector<JournalEntry> entries;
 
 }  // namespace
 
-std::vector<std::string> journalMessages() {
+std::vector<JournalEntry> journalEntries() {
   const std::lock_guard lock(mutex);
+  return entries;
+}
+
+std::vector<std::string> journalMessages() {
+  std::vector<std::string> messages;
+  for (const JournalEntry& entry : journalEntries()) {
+    std::string message;
+    for (const std::string& field : entry)
+      if (std::string_view(field).starts_with("MESSAGE=")) message = field.substr(8);
+    messages.push_back(message);
+  }
   return messages;
 }
 
 void clearJournal() {
   const std::lock_guard lock(mutex);
-  messages.clear();
+  entries.clear();
 }
 
 std::vector<std::string> journalMessagesWith(const std::string& text) {
@@ -29,7 +40,7 @@ std::vector<std::string> journalMessagesWith(const std::string& text) {
   return found;
 }
 
-}  // namespace platform::testing
+}  // namespace tumarly::testing
 
 extern "C" {
 
@@ -39,7 +50,7 @@ extern "C" {
 int sd_journal_send_with_location(const char*, const char*, const char*, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string message;
+  tumarly::testing::JournalEntry entry;
   for (const char* field = format; field != nullptr; field = va_arg(args, const char*)) {
     std::string text;
     for (const char* at = field; *at != '\0'; ++at) {
@@ -53,11 +64,11 @@ int sd_journal_send_with_location(const char*, const char*, const char*, const c
         text += *at;
       }
     }
-    if (std::string_view(text).starts_with("MESSAGE=")) message = text.substr(8);
+    entry.push_back(text);
   }
   va_end(args);
-  const std::lock_guard lock(platform::testing::mutex);
-  platform::testing::messages.push_back(message);
+  const std::lock_guard lock(tumarly::testing::mutex);
+  tumarly::testing::entries.push_back(entry);
   return 0;
 }
 

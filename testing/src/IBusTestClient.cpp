@@ -1,4 +1,4 @@
-#include "IBusTestClient.h"
+#include "tumarly_testing/IBusTestClient.h"
 
 #include <ibus.h>
 
@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace platform::testing {
+namespace tumarly::testing {
 namespace {
 
 constexpr int kKeyTimeoutMs = 5000;
@@ -386,4 +386,4 @@ void IBusTestClient::clear() {
   setText("");
 }
 
-}  // namespace platform::testing
+}  // namespace tumarly::testing

@@ -1,4 +1,4 @@
-#include "TestService.h"
+#include "OnlineTesting/TestService.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

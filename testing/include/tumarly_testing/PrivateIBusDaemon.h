@@ -8,17 +8,21 @@
 #include <string>
 #include <vector>
 
-namespace platform::testing {
+#include "tumarly_testing/Process.h"
+
+namespace tumarly::testing {
 
 // A D-Bus session and an ibus-daemon of the test's own: private HOME and XDG folders under a
 // fresh temporary folder, no service activation, no panel, no config, no cache. The daemon's
 // components come from the given folders only. Stops, by PID, what it started.
+class TempFolder;
+
 class PrivateIBusDaemon {
  public:
   struct Options {
     std::vector<std::filesystem::path> componentDirs;
     // Added to the environment of the daemon and of every engine it starts.
-    std::map<std::string, std::string> environment;
+    Environment environment;
     // Also serve X clients through the X input method (ibus-x11, on the environment's DISPLAY).
     bool xim = false;
   };
@@ -34,7 +38,7 @@ class PrivateIBusDaemon {
   const std::filesystem::path& folder() const { return folder_; }
   const std::filesystem::path& home() const { return home_; }
   // The environment the daemon runs with (and a program started against it should).
-  const std::map<std::string, std::string>& environment() const { return environment_; }
+  const Environment& environment() const { return environment_; }
   // Makes this process a client of the daemon (IBUS_ADDRESS, DBUS_SESSION_BUS_ADDRESS, HOME
   // and the XDG folders).
   void enterEnvironment() const;
@@ -45,13 +49,14 @@ class PrivateIBusDaemon {
   bool restartDaemon();
 
  private:
-  PrivateIBusDaemon() = default;
+  PrivateIBusDaemon();
   // Waits for the daemon to write its address file.
   bool addressWritten() const;
 
+  std::unique_ptr<TempFolder> temp_;
   std::filesystem::path folder_;
   std::filesystem::path home_;
-  std::map<std::string, std::string> environment_;
+  Environment environment_;
   std::string sessionBusAddress_;
   std::string ibusAddress_;
   pid_t dbus_ = -1;
@@ -59,24 +64,4 @@ class PrivateIBusDaemon {
   std::vector<std::string> daemonCommand_;
 };
 
-// A whole file's text; empty when it cannot be read.
-std::string readFile(const std::filesystem::path& path);
-
-// Starts a program with exactly this environment; its output goes to `logFile`.
-pid_t spawnProgram(const std::vector<std::string>& argv,
-                   const std::map<std::string, std::string>& environment,
-                   const std::filesystem::path& logFile);
-// Runs a program to its end (killed after `limitMs`): its exit status (-1 when it did not
-// end by itself) and what it wrote to stdout and stderr.
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-ProgramRun runProgram(const std::vector<std::string>& argv,
-                      const std::map<std::string, std::string>& environment, int limitMs = 10000);
-// Whether a child started by spawnProgram is still running (it is reaped if it ended).
-bool isRunning(pid_t pid);
-// Terminates a child started by spawnProgram and reaps it (SIGKILL after `graceMs`).
-void stopProgram(pid_t pid, int graceMs = 2000);
-
-}  // namespace platform::testing
+}  // namespace tumarly::testing
