@@ -54,8 +54,8 @@ class RecordingView final : public CandidateView {
   bool horizontal() const override { return horizontal_; }
   std::size_t count() const override { return last.words.size(); }
   bool followsCaret() const override { return placesAtCaret; }
-  double lineHeight(std::uint32_t typeface) const override {
-    lineHeightAsked = typeface;
+  double lineHeight(const CandidateTypeface& typeface) const override {
+    lineHeightAsked = typeface.id;
     return fontLineHeight;
   }
 
