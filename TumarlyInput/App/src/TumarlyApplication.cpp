@@ -61,7 +61,9 @@ constexpr const char* kUsage =
     "then choose it with: ibus engine tumarly\n";
 
 constexpr const char* kEngineName = "tumarly";
-constexpr const char* kComponentIcon = "Images/TumarlyCandidateIcon.svg";
+constexpr const char* kComponentIcon = "Images/TumarlyCandidateIcon.png";
+// Beside the resource folder <prefix>/share/tumarly, where the daemon looks for components.
+constexpr const char* kComponentFile = "ibus/component/tumarly.xml";
 
 // Dictation counts by the store's own numbers.
 static_assert(int(DictationEvent::dictationInserted) ==
@@ -133,19 +135,6 @@ platform::Rect logicalCaret(const platform::Rect& device) {
   const QRect r = CandidatePanel::anchorFromRootWindow(
       QRectF(device.x, device.y, device.width, device.height).toAlignedRect());
   return {double(r.x()), double(r.y()), double(r.width()), double(r.height())};
-}
-
-// The program as one word of a command line: the daemon and the desktop's settings split
-// the component's command lines as a shell does.
-std::string commandWord(const std::string& path) {
-  const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) ||
-           std::string_view("/._-+,:@%=").find(c) != std::string_view::npos;
-  });
-  if (plain) return path;
-  std::string quoted = "'";
-  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 constexpr const char* kQuitTitle = "Quit Tumarly";
@@ -263,21 +252,19 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
     ProductMetrics::shared().recordVoice(ProductMetrics::Event(static_cast<int>(event)), stoppedAt);
   };
 
-  const std::string program = commandWord(std::filesystem::canonical("/proc/self/exe").string());
+  // Registered by hand, the component is the one the daemon would read from the bundle, naming
+  // this very program wherever it lies.
+  const std::string program =
+      platform::commandWord(std::filesystem::canonical("/proc/self/exe").string());
   platform::InputMethodServer::Options options;
   options.registerComponent = !contains(arguments, kStartedByIBusArgument);
   options.lookupTableCandidates = services.lookupTableCandidates;
-  options.component = {
-      *connectionName,
-      kEngineName,
-      "Tumarly",
-      "Kazakh in the Arabic-based, Cyrillic and Latin scripts",
-      "kk",
-      bundle->resourcePath(kComponentIcon).value_or(std::filesystem::path()).string(),
-      program + " " + kStartedByIBusArgument,
-      program + " " + kSettingsArgument,
-      bundle->shortVersion().value_or(""),
-  };
+  options.componentFile = bundle->resourceFolder().parent_path() / kComponentFile;
+  options.component.connectionName = *connectionName;
+  options.component.engineName = kEngineName;
+  options.component.icon = (bundle->resourceFolder() / kComponentIcon).string();
+  options.component.exec = program + " " + kStartedByIBusArgument;
+  options.component.setup = program + " " + kSettingsArgument;
   auto started = platform::InputMethodServer::start(
       std::move(options), [&services, &scheduler](platform::IBusInputClient& client) {
         client.setCaretMapping(logicalCaret);

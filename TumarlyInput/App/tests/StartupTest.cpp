@@ -47,12 +47,15 @@ struct StartupTest : ::testing::Test {
         {"PATH", "/usr/bin:/bin"},
     };
   }
-  // A bundle tree of our own: the program and an Info.json with this text.
+  // A bundle tree of our own: the program, its IBus component and an Info.json with this text.
   std::string bundleWith(const std::string& info, const std::string& name = "bundle") {
     const fs::path root = folder / (name + std::to_string(++bundles));
     fs::create_directories(root / "bin");
     fs::create_directories(root / "share/tumarly");
+    fs::create_directories(root / "share/ibus/component");
     fs::copy_file(TUMARLY_PROGRAM, root / "bin/TumarlyInput");
+    fs::copy_file(fs::path(TUMARLY_COMPONENT_DIR) / "tumarly.xml",
+                  root / "share/ibus/component/tumarly.xml");
     std::ofstream(root / "share/tumarly/Info.json") << info;
     return (root / "bin/TumarlyInput").string();
   }

@@ -455,16 +455,27 @@ std::optional<InputMethodServer::Failure> InputMethodServer::State::serve() {
 
   const InputMethodComponent& d = options.component;
   if (options.registerComponent) {
+    std::optional<InputMethodComponent> described = d;
+    if (!options.componentFile.empty()) {
+      described = InputMethodComponent::read(options.componentFile);
+      if (!described) return Failure::componentUnreadable;
+      described->icon = d.icon;
+      described->exec = d.exec;
+      described->setup = d.setup;
+    }
+    const InputMethodComponent& c = *described;
     IBusComponent* component = ibus_component_new_varargs(
-        "name", d.connectionName.c_str(), "description", d.description.c_str(), "version",
-        d.version.c_str(), "license", "", "author", "", "homepage", "", "command-line",
-        d.exec.c_str(), "textdomain", "", nullptr);
+        "name", c.connectionName.c_str(), "description", c.componentDescription.c_str(), "version",
+        c.version.c_str(), "license", c.license.c_str(), "author", c.author.c_str(), "homepage",
+        c.homepage.c_str(), "command-line", c.exec.c_str(), "textdomain", c.textdomain.c_str(),
+        nullptr);
     ibus_component_add_engine(
         component,
         ibus_engine_desc_new_varargs(
-            "name", d.engineName.c_str(), "longname", d.longName.c_str(), "description",
-            d.description.c_str(), "language", d.language.c_str(), "license", "", "author", "",
-            "icon", d.icon.c_str(), "layout", "us", "setup", d.setup.c_str(), nullptr));
+            "name", c.engineName.c_str(), "longname", c.longName.c_str(), "description",
+            c.description.c_str(), "language", c.language.c_str(), "license", c.license.c_str(),
+            "author", c.author.c_str(), "icon", c.icon.c_str(), "layout", c.layout.c_str(), "rank",
+            c.rank, "setup", c.setup.c_str(), nullptr));
     // The call takes the component's floating reference.
     const gboolean registered = ibus_bus_register_component(bus, component);
     if (!registered) return Failure::componentRefused;
@@ -512,6 +523,8 @@ const char* describe(InputMethodServer::Failure failure) {
       return "the connection name is not a bus name";
     case InputMethodServer::Failure::componentRefused:
       return "the IBus daemon refused the component";
+    case InputMethodServer::Failure::componentUnreadable:
+      return "the program's IBus component file is missing or unreadable";
     case InputMethodServer::Failure::nameTaken:
       return "another process serves the connection name";
   }

@@ -142,6 +142,9 @@ class DictationEndToEnd : public tumarly::testing::RealToolkitFixture {
       if (entry.path().filename() == "VoiceModels") continue;
       fs::create_symlink(entry.path(), root / "share/tumarly" / entry.path().filename());
     }
+    fs::create_directories(root / "share/ibus");
+    fs::create_directory_symlink(fs::path(TUMARLY_SHARE_DIR).parent_path() / "ibus/component",
+                                 root / "share/ibus/component");
     const fs::path fixture = fs::path(TUMARLY_FIXTURE_ENCODER).parent_path();
     for (const char* file : {"encoder.onnx", "decoder.onnx", "tokens.txt"})
       fs::copy_file(fixture / file, root / "share/tumarly/VoiceModels" / file);

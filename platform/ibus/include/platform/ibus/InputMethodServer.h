@@ -5,26 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/ibus/InputMethodComponent.h"
 #include "platform/ibus/InputSessionHandler.h"
 #include "tumarly_support/Result.h"
 
 namespace platform {
 
 class IBusInputClient;
-
-// What the server tells IBus about itself: the component and its one engine.
-struct InputMethodComponent {
-  // The connection name: the component's name and the bus name the program requests.
-  std::string connectionName;
-  std::string engineName;
-  std::string longName;
-  std::string description;
-  std::string language;
-  std::string icon;
-  std::string exec;
-  std::string setup;
-  std::string version;
-};
 
 // Our stand-in for the desktop's input-method server: the program's connection to the
 // user's ibus-daemon and the engine it serves every input context with. Runs on the GLib
@@ -37,6 +24,7 @@ class InputMethodServer {
     noDaemon,               // no ibus-daemon reachable
     invalidConnectionName,  // not a D-Bus well-known name
     componentRefused,       // the daemon refused the component
+    componentUnreadable,    // the component file is missing or not a component
     nameTaken,              // another process serves the connection name
   };
   using HandlerFactory = std::function<std::unique_ptr<InputSessionHandler>(IBusInputClient&)>;
@@ -44,6 +32,10 @@ class InputMethodServer {
     InputMethodComponent component;
     // Register the component with the daemon ourselves (not started by the daemon).
     bool registerComponent = true;
+    // When given, the component registered is this file's, the one the daemon reads when it
+    // starts the program itself; `component`'s command lines and icon replace the file's,
+    // since a copy of the program names itself. Read only when registering.
+    std::filesystem::path componentFile;
     // Candidates go to IBus's lookup table, drawn by the desktop's panel (Wayland).
     bool lookupTableCandidates = false;
   };
