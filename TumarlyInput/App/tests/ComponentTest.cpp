@@ -5,14 +5,15 @@
 
 #include <string>
 
-#include "IBusTestClient.h"
-#include "PrivateIBusDaemon.h"
+#include "tumarly_testing/IBusTestClient.h"
+#include "tumarly_testing/PrivateIBusDaemon.h"
+#include "tumarly_testing/Process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using platform::testing::IBusTestClient;
-using platform::testing::PrivateIBusDaemon;
+using tumarly::testing::IBusTestClient;
+using tumarly::testing::PrivateIBusDaemon;
 
 TEST(Component, RegisteredByHandAsTheBundlesFileDescribesIt) {
   IBusComponent* file = ibus_component_new_from_file(TUMARLY_COMPONENT_DIR "/tumarly.xml");
@@ -30,11 +31,11 @@ TEST(Component, RegisteredByHandAsTheBundlesFileDescribesIt) {
   daemon->enterEnvironment();
   const auto log = daemon->folder() / "program.log";
   const pid_t program =
-      platform::testing::spawnProgram({TUMARLY_PROGRAM}, daemon->environment(), log);
+      tumarly::testing::spawnProgram({TUMARLY_PROGRAM}, daemon->environment(), log);
   auto client = IBusTestClient::connect(daemon->ibusAddress(), "gtk3-im:gedit", error);
   ASSERT_NE(client, nullptr) << error;
   ASSERT_TRUE(client->selectEngine(ibus_engine_desc_get_name(described), 30s))
-      << platform::testing::readFile(log);
+      << tumarly::testing::readFile(log);
   IBusBus* bus = ibus_bus_new();
   ASSERT_TRUE(ibus_bus_is_connected(bus));
   IBusEngineDesc* registered = ibus_bus_get_global_engine(bus);
@@ -61,7 +62,7 @@ TEST(Component, RegisteredByHandAsTheBundlesFileDescribesIt) {
   g_object_unref(bus);
   g_list_free(engines);
   g_object_unref(file);
-  platform::testing::stopProgram(program);
+  tumarly::testing::stopProgram(program);
 }
 
 }  // namespace
