@@ -15,7 +15,7 @@
 
 #include "Candidates/DesktopCandidates.h"
 #include "ShippedData.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly.h"
 
 namespace bench_candidates {

@@ -12,7 +12,7 @@
 #include "DictationControl/DictationControl.h"
 #include "DictationControl/DictationStatusPanel.h"
 #include "DictationControl/DictationTranscript.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "platform/input/ManualScheduler.h"
 #include "platform/input/MemoryInputClient.h"
 #include "ustin/LanguageData.h"

@@ -21,7 +21,7 @@
 #include "SettingsEditors/DictionarySettingsView.h"
 #include "SettingsEditors/TextConverterView.h"
 #include "SettingsWindow/FileChooser.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace {
 

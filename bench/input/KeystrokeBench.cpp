@@ -15,7 +15,7 @@
 #include "Controller/CandidateView.h"
 #include "Controller/TumarlyInputController.h"
 #include "KazakhBenchLexicon.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "platform/input/ManualScheduler.h"
 #include "platform/input/MemoryInputClient.h"
 #include "ustin/LanguageData.h"

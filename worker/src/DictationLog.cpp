@@ -1,6 +1,6 @@
 #include "DictationLog.h"
 
-#include "platform/Journal.h"
+#include "platform/journal/Journal.h"
 
 namespace dictation {
 

@@ -5,8 +5,8 @@
 #include <charconv>
 
 #include "Settings/DictationCopy.h"
-#include "platform/DefaultsStore.h"
-#include "platform/PreferredLanguages.h"
+#include "platform/defaults/DefaultsStore.h"
+#include "platform/locale/PreferredLanguages.h"
 
 namespace tumarly {
 namespace {

@@ -1,7 +1,7 @@
 #include "InputMethodRuntime.h"
 
-#include "platform/Bundle.h"
-#include "platform/BundleIdentifiers.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/bundle/BundleIdentifiers.h"
 
 namespace tumarly {
 namespace {

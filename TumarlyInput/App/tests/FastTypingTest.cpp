@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "Candidates/DesktopCandidates.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly_testing/RealToolkitFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace tumarly {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly_testing/RealToolkitFixture.h"
 
 namespace {

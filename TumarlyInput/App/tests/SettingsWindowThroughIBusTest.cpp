@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "Settings/Preferences.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly_testing/RealToolkitFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "Candidates/DesktopCandidates.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly_testing/IBusTestClient.h"
 #include "tumarly_testing/PrivateIBusDaemon.h"
 #include "tumarly_testing/TempFolder.h"

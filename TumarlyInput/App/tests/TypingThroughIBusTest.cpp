@@ -4,7 +4,7 @@
 #include <ibus.h>
 
 #include "Candidates/DesktopCandidates.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly_testing/IBusTestClient.h"
 #include "tumarly_testing/PrivateIBusDaemon.h"
 

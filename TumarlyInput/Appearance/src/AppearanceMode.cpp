@@ -1,6 +1,6 @@
 #include "Appearance/AppearanceMode.h"
 
-#include "platform/SystemAppearance.h"
+#include "platform/system_appearance/SystemAppearance.h"
 
 namespace tumarly {
 

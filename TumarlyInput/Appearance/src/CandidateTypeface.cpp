@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 
 namespace tumarly {
 namespace {

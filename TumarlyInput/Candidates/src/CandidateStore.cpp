@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "LegacyTypedWord.h"
-#include "platform/Bundle.h"
-#include "platform/BundleIdentifiers.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/bundle/BundleIdentifiers.h"
 #include "tumarly_text/Utf.h"
 
 namespace tumarly {

@@ -11,7 +11,7 @@
 #endif
 
 #include "Settings/CanonicalText.h"
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 #include "tumarly.h"
 
 namespace tumarly {

@@ -17,7 +17,7 @@
 #include "Controller/CandidateView.h"
 #include "Controller/TumarlyInputController.h"
 #include "Settings/Preferences.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "platform/input/ManualScheduler.h"
 #include "platform/input/MemoryInputClient.h"
 #include "tumarly.h"

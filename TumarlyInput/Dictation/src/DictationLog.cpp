@@ -1,6 +1,6 @@
 #include "DictationLog.h"
 
-#include "platform/BundleIdentifiers.h"
+#include "platform/bundle/BundleIdentifiers.h"
 
 namespace tumarly {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Journal.h"
+#include "platform/journal/Journal.h"
 
 namespace tumarly {
 

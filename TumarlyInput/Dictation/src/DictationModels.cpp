@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 
 namespace tumarly {
 

@@ -12,9 +12,9 @@
 #include <cmath>
 
 #include "Settings/DictationCopy.h"
-#include "platform/Bundle.h"
-#include "platform/Compositing.h"
-#include "platform/SystemAppearance.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/compositing/Compositing.h"
+#include "platform/system_appearance/SystemAppearance.h"
 
 namespace tumarly {
 namespace {

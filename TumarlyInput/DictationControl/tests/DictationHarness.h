@@ -18,7 +18,7 @@
 #include "DictationControl/DictationControl.h"
 #include "DictationControl/DictationStatusView.h"
 #include "Settings/Preferences.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "platform/input/ManualScheduler.h"
 #include "platform/input/MemoryInputClient.h"
 #include "tumarly_text/Utf.h"

@@ -6,7 +6,7 @@
 
 #include "Candidates/DesktopCandidates.h"
 #include "CandidatesTesting/ShippedWordLists.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly_text/Utf.h"
 
 namespace tumarly {

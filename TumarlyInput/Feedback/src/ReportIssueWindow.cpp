@@ -11,7 +11,7 @@
 #include "Settings/Preferences.h"
 #include "SettingsWindow/Clipboard.h"
 #include "SettingsWindow/WindowPalette.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace tumarly {
 namespace {

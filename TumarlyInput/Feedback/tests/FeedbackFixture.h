@@ -15,7 +15,7 @@
 #include "Online/IssueReportForm.h"
 #include "OnlineTesting/TestService.h"
 #include "SettingsWindowTesting/FakeClipboard.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace tumarly::testing {
 

@@ -8,7 +8,7 @@
 
 #include "Online/DesktopNoRedirect.h"
 #include "OnlineBuildSettings.h"
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 #include "tumarly.h"
 
 namespace tumarly {

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "Settings/Preferences.h"
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 
 namespace tumarly {
 namespace {

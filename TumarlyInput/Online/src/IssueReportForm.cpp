@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "Online/DesktopNoRedirect.h"
-#include "platform/Bundle.h"
-#include "platform/PreferredLanguages.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/locale/PreferredLanguages.h"
 
 namespace tumarly {
 namespace {

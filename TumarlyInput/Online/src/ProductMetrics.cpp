@@ -20,8 +20,8 @@
 #include "Online/IssueReport.h"
 #include "Online/PendingIssue.h"
 #include "StoredDate.h"
-#include "platform/Bundle.h"
-#include "platform/Journal.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/journal/Journal.h"
 #include "tumarly.h"
 
 namespace tumarly {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/DefaultsValue.h"
+#include "platform/defaults/DefaultsValue.h"
 
 namespace tumarly::online {
 

@@ -13,7 +13,7 @@
 
 #include "OnlineTesting/TestService.h"
 #include "Settings/Preferences.h"
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 #include "tumarly_testing/TempFolder.h"
 
 namespace tumarly {

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QScreen>
 
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 
 namespace tumarly {
 namespace {

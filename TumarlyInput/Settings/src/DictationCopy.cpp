@@ -1,6 +1,6 @@
 #include "Settings/DictationCopy.h"
 
-#include "platform/PreferredLanguages.h"
+#include "platform/locale/PreferredLanguages.h"
 
 namespace tumarly {
 

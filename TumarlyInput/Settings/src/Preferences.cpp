@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "platform/BundleIdentifiers.h"
-#include "platform/Journal.h"
+#include "platform/bundle/BundleIdentifiers.h"
+#include "platform/journal/Journal.h"
 
 namespace tumarly {
 namespace {

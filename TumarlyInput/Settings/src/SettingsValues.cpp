@@ -1,7 +1,7 @@
 #include "Settings/SettingsValues.h"
 
 #include "Settings/DictationCopy.h"
-#include "platform/PreferredLanguages.h"
+#include "platform/locale/PreferredLanguages.h"
 
 namespace tumarly {
 

@@ -10,7 +10,7 @@
 #include "SettingsVersionSource.h"
 #include "SettingsWindow/TextStyle.h"
 #include "SettingsWindow/UrlOpener.h"
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 
 namespace tumarly {
 namespace {

@@ -16,7 +16,7 @@
 #include "SettingsWindow/SegmentedControl.h"
 #include "SettingsWindow/SettingsModel.h"
 #include "SettingsWindow/TextStyle.h"
-#include "platform/PreferredLanguages.h"
+#include "platform/locale/PreferredLanguages.h"
 
 namespace tumarly {
 namespace {

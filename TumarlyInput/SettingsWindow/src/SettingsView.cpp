@@ -23,8 +23,8 @@
 #include "SettingsWindow/SettingsModel.h"
 #include "SettingsWindow/TextStyle.h"
 #include "SettingsWindow/WindowPalette.h"
-#include "platform/Bundle.h"
-#include "platform/SystemAppearance.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/system_appearance/SystemAppearance.h"
 
 namespace tumarly {
 namespace {

@@ -9,7 +9,7 @@
 #include "SettingsWindowTesting/FakeClipboard.h"
 #include "SettingsWindowTesting/FakeFileChooser.h"
 #include "SettingsWindowTesting/FakeUrlOpener.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "ustin/LanguageDataHolder.h"
 
 namespace tumarly::testing {

@@ -19,7 +19,7 @@
 #include "SettingsWindowTesting/FakeUrlOpener.h"
 #include "VoiceSettings/DefaultMicrophone.h"
 #include "VoiceSettings/VoiceSettingsView.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace tumarly::testing {
 

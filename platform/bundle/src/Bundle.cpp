@@ -1,4 +1,4 @@
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "platform/Bundle.h"
+#include "platform/bundle/Bundle.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
-#include "platform/BundleIdentifiers.h"
+#include "platform/bundle/BundleIdentifiers.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "platform/DefaultsValue.h"
+#include "platform/defaults/DefaultsValue.h"
 
 using fuzz_check::Check;
 namespace encoding = platform::defaults_encoding;

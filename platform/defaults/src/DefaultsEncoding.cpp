@@ -1,7 +1,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/DefaultsValue.h"
+#include "platform/defaults/DefaultsValue.h"
 
 namespace platform::defaults_encoding {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 #include <fcntl.h>
 #include <gio/gio.h>
@@ -14,9 +14,9 @@
 #include <mutex>
 #include <system_error>
 
-#include "platform/Bundle.h"
-#include "platform/BundleIdentifiers.h"
-#include "platform/Journal.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/bundle/BundleIdentifiers.h"
+#include "platform/journal/Journal.h"
 
 namespace platform {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Journal.h"
+#include "platform/journal/Journal.h"
 
 namespace platform {
 

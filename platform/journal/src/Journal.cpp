@@ -1,4 +1,4 @@
-#include "platform/Journal.h"
+#include "platform/journal/Journal.h"
 
 #include <syslog.h>
 #include <systemd/sd-journal.h>

@@ -1,4 +1,4 @@
-#include "platform/PreferredLanguages.h"
+#include "platform/locale/PreferredLanguages.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/PreferredLanguages.h"
+#include "platform/locale/PreferredLanguages.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/DefaultsValue.h"
+#include "platform/defaults/DefaultsValue.h"
 #include "tumarly.h"
 #include "tumarly_support/CHandle.h"
 

@@ -12,8 +12,8 @@
 
 #include "Candidates/CandidateLexicon.h"
 #include "Candidates/UnreadableValues.h"
-#include "platform/DefaultsStore.h"
-#include "platform/Journal.h"
+#include "platform/defaults/DefaultsStore.h"
+#include "platform/journal/Journal.h"
 
 namespace tumarly {
 

@@ -27,7 +27,7 @@
 #include "Candidates/PersonalDictionary.h"
 #include "Settings/DictionaryWord.h"
 #include "Settings/SettingsValues.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly.h"
 #include "tumarly_support/Result.h"
 #include "tumarly_text/Script.h"

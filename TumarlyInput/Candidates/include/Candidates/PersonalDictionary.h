@@ -12,7 +12,7 @@
 #include "Candidates/CandidateLexicon.h"
 #include "Candidates/CandidateStore.h"
 #include "Settings/DictionaryWord.h"
-#include "platform/DefaultsValue.h"
+#include "platform/defaults/DefaultsValue.h"
 
 namespace tumarly {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DefaultsStore.h"
-#include "platform/Journal.h"
+#include "platform/defaults/DefaultsStore.h"
+#include "platform/journal/Journal.h"
 
 namespace tumarly {
 

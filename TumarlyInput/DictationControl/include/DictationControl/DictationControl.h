@@ -12,7 +12,7 @@
 #include "DictationControl/DictationSession.h"
 #include "DictationControl/DictationStatusView.h"
 #include "Settings/Preferences.h"
-#include "platform/Journal.h"
+#include "platform/journal/Journal.h"
 #include "platform/input/Scheduler.h"
 
 namespace platform {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Settings/Preferences.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly_testing/RealToolkitFixture.h"
 
 namespace {

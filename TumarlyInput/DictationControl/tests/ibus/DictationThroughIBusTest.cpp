@@ -13,7 +13,7 @@
 #include "ControllerSession.h"
 #include "InputMenuActions.h"
 #include "InputMethodRuntime.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "platform/ibus/IBusInputClient.h"
 #include "platform/ibus/InputMethodServer.h"
 #include "platform/input/ManualScheduler.h"

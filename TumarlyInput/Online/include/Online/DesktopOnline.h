@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "Online/ProductMetrics.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace tumarly {
 

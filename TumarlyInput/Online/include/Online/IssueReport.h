@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace platform {
 class Bundle;

@@ -24,7 +24,7 @@
 #include "Online/DesktopOnline.h"
 #include "Online/IssueReport.h"
 #include "Online/PendingIssue.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace platform {
 class Bundle;

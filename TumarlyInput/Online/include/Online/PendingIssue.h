@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DefaultsValue.h"
+#include "platform/defaults/DefaultsValue.h"
 
 namespace tumarly {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly_text/Script.h"
 
 namespace tumarly {

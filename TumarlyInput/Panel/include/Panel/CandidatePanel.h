@@ -16,7 +16,7 @@
 #include "Panel/CandidatePanelGeometry.h"
 #include "Panel/CandidateSurface.h"
 #include "Panel/CandidateTextCache.h"
-#include "platform/Compositing.h"
+#include "platform/compositing/Compositing.h"
 
 class QLabel;
 

@@ -9,7 +9,7 @@
 #include "Settings/DesktopKeyboardPreferences.h"
 #include "Settings/DictationShortcut.h"
 #include "Settings/SettingsValues.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace tumarly {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "Candidates/DesktopCandidates.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace tumarly {
 

@@ -11,7 +11,7 @@
 #include "Appearance/DesktopAppearance.h"
 #include "Candidates/DesktopCandidates.h"
 #include "Settings/Preferences.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "ustin/LanguageDataHolder.h"
 
 namespace tumarly {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "Candidates/DesktopCandidates.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 #include "tumarly_testing/TempFolder.h"
 
 namespace tumarly::testing {

@@ -9,7 +9,7 @@
 
 #include "Candidates/DesktopCandidates.h"
 #include "Settings/DictionaryWord.h"
-#include "platform/DefaultsStore.h"
+#include "platform/defaults/DefaultsStore.h"
 
 namespace tumarly::testing {
 

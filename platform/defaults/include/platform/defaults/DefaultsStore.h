@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/DefaultsValue.h"
+#include "platform/defaults/DefaultsValue.h"
 
 namespace platform {
 

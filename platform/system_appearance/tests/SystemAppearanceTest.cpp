@@ -1,4 +1,4 @@
-#include "platform/SystemAppearance.h"
+#include "platform/system_appearance/SystemAppearance.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>

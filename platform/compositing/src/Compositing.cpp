@@ -1,4 +1,4 @@
-#include "platform/Compositing.h"
+#include "platform/compositing/Compositing.h"
 
 #include <QGuiApplication>
 #include <cstdlib>
