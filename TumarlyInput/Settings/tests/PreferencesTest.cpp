@@ -243,6 +243,10 @@ TEST_F(PreferencesFileTest, ASaveThatIsNotKeptReturnsTheFirstFailureAndJournalsI
   // Root writes into any folder, so each case runs as an ordinary user who owns its folder.
   constexpr uid_t kNobody = 65534;
   const bool root = ::geteuid() == 0;
+  // The test's own folder is private to its maker; that user must still reach its case folder.
+  if (root) {
+    fs::permissions(folder_.path(), fs::perms::others_exec, fs::perm_options::add);
+  }
   int n = 0;
   for (const auto& c : cases) {
     const fs::path folder = folder_.path() / std::to_string(++n);
