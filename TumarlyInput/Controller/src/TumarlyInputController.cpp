@@ -161,13 +161,15 @@ bool TumarlyInputController::State::handle(const platform::KeyEvent& event,
   // 5. Settings changed elsewhere.
   refreshPreferences(c);
   // 6. The dictation shortcut.
-  if (dictationWorkerPresent() && preferences.dictationEnabled) {
+  if (preferences.dictationEnabled) {
     const DictationShortcut& shortcut = preferences.dictationShortcut;
     const std::uint32_t held =
         event.modifierFlags & (flag::shift | flag::control | flag::option | flag::command);
     const bool plain = held == 0;
     const bool withOption = held == flag::option;
-    if (event.keyCode == shortcut.keyCode() && (shortcut.option ? withOption : plain)) {
+    // The worker is looked for on disk only for the shortcut itself, not on every key.
+    if (event.keyCode == shortcut.keyCode() && (shortcut.option ? withOption : plain) &&
+        dictationWorkerPresent()) {
       if (!event.isARepeat) toggleDictation(c);
       return true;
     }

@@ -88,7 +88,10 @@ class FakeBackend final : public DictationBackend {
     std::shared_ptr<bool> cancelled;
   };
 
-  std::optional<std::filesystem::path> worker() const override { return workerPath; }
+  std::optional<std::filesystem::path> worker() const override {
+    ++workerLookups;
+    return workerPath;
+  }
   std::optional<std::filesystem::path> modelDirectory(std::string_view preferred) const override {
     lastPreferredModels = std::string(preferred);
     return modelsPath;
@@ -133,6 +136,7 @@ class FakeBackend final : public DictationBackend {
   float level = 0.05f;
   int recordingsStarted = 0;
   int recordingsStopped = 0;
+  mutable int workerLookups = 0;
   int accessRequests = 0;
   std::function<void(bool)> accessAnswer;
   Recording* liveRecording = nullptr;

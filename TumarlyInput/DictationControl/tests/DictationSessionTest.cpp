@@ -177,6 +177,14 @@ TEST_F(Dictating, WithoutTheWorkerTheHotKeyIsAnOrdinaryKey) {
   EXPECT_TRUE(shown.empty());
 }
 
+// The worker is a file on disk: typing must not look for it at every key.
+TEST_F(Dictating, OnlyTheShortcutLooksForTheWorker) {
+  for (const char c : std::string("qazaq")) press(letter(c));
+  EXPECT_EQ(backend.workerLookups, 0) << "ordinary keys";
+  EXPECT_TRUE(pressF8());
+  EXPECT_EQ(backend.workerLookups, 2) << "the shortcut, then the start of the recording";
+}
+
 TEST_F(Dictating, ShortcutsAndModifiers) {
   const struct {
     const char* shortcut;
