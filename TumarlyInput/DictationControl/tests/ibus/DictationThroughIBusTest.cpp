@@ -58,9 +58,8 @@ class DictationThroughIBus : public ::testing::Test {
     scheduler_ = new platform::QtScheduler();
     store_ = new platform::DefaultsStore(platform::DefaultsStore::inMemory());
     menu_ = new InputMenuActions(*store_);
-    service_ = DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", store_)
-                   .valueOr(nullptr)
-                   .release();
+    service_ =
+        DesktopCandidates::load(TUMARLY_SHIPPED_DICTIONARY_DIR, store_).valueOr(nullptr).release();
     ASSERT_NE(service_, nullptr);
 
     services_ = new ControllerSession::Services();

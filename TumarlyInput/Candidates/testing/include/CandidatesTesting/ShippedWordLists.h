@@ -22,7 +22,7 @@ inline platform::DefaultsStore& shippedWordListsStore() {
 // The shared service, as the last test left it; null when the lists did not load.
 inline DesktopCandidates* sharedShippedWordLists() {
   static const std::unique_ptr<DesktopCandidates> service =
-      DesktopCandidates::load(TUMARLY_SOURCE_DIR "/resources/Dictionary", &shippedWordListsStore())
+      DesktopCandidates::load(TUMARLY_SHIPPED_DICTIONARY_DIR, &shippedWordListsStore())
           .valueOr(nullptr);
   return service.get();
 }
