@@ -5,6 +5,10 @@
 
 #include "tumarly_testing/TempFolder.h"
 
+// Read by LeakSanitizer when a test program is built with it: fontconfig keeps a few blocks of
+// its own configuration until exit, which is not a leak of the code under test.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace tumarly::testing {
 
 PrivateDesktop::PrivateDesktop() : home_(std::make_unique<TempFolder>("desktop")) {
