@@ -189,7 +189,8 @@ class DictationEndToEnd : public tumarly::testing::RealToolkitFixture {
     std::this_thread::sleep_for(600ms);  // the last words reach the recording
     runProgram({"xdotool", "key", "--window", window, "F8"}, environment, 5000);
     std::string text;
-    for (int i = 0; i < 300 && text != expected; ++i) {
+    // The worker may take long on a busy machine or under the sanitizers: up to a minute.
+    for (int i = 0; i < 600 && text != expected; ++i) {
       std::this_thread::sleep_for(100ms);
       text = readFile(field.output);
     }
