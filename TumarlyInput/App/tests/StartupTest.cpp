@@ -54,6 +54,9 @@ struct StartupTest : ::testing::Test {
     fs::create_directories(root / "share/tumarly");
     fs::create_directories(root / "share/ibus/component");
     fs::copy_file(TUMARLY_PROGRAM, root / "bin/TumarlyInput");
+    // The program finds its libraries beside it, as installed.
+    fs::create_directory_symlink(fs::path(TUMARLY_PROGRAM).parent_path().parent_path() / "lib",
+                                 root / "lib");
     fs::copy_file(fs::path(TUMARLY_COMPONENT_DIR) / "tumarly.xml",
                   root / "share/ibus/component/tumarly.xml");
     std::ofstream(root / "share/tumarly/Info.json") << info;
@@ -135,6 +138,26 @@ TEST_F(StartupTest, SaysWhatIsMissingAndPrintsItsUsage) {
   EXPECT_EQ(noDaemon.status, 1);
   EXPECT_EQ(noDaemon.output, serverFailure({TumarlyApplication::kNoDaemonCause}))
       << "the bus answers: only the daemon is missing";
+}
+
+// The folder a program is started from is anybody's: no library of the program's may come
+// from it, nor from a folder named relative to it.
+TEST_F(StartupTest, LoadsNoLibraryFromTheFolderItIsStartedIn) {
+  const fs::path strays = TUMARLY_STRAY_LIBRARIES;
+  ASSERT_TRUE(fs::exists(strays / "libUstinCore.so"));
+  fs::copy_file(strays / "libQt6Core.so", strays / "libQt6Core.so.6",
+                fs::copy_options::overwrite_existing);
+  const fs::path mark = folder / "stray-library-loaded";
+  auto withMark = environment;
+  withMark["TUMARLY_STRAY_LIBRARY_MARK"] = mark.string();
+  for (const std::string& program :
+       {std::string(TUMARLY_PROGRAM), std::string(TUMARLY_PREVIEW_PROGRAM)}) {
+    const auto run = runProgram(
+        {"/bin/sh", "-c", "cd \"$0\" && exec \"$1\" --help", strays.string(), program}, withMark);
+    EXPECT_EQ(run.status, 0) << program << ": " << run.output;
+    EXPECT_TRUE(run.output.starts_with("Usage: TumarlyInput")) << program << ": " << run.output;
+    EXPECT_FALSE(fs::exists(mark)) << program << " loaded a library from its working folder";
+  }
 }
 
 TEST_F(StartupTest, RegistersItselfAndALaterStartHandsOver) {

@@ -137,6 +137,9 @@ class DictationEndToEnd : public tumarly::testing::RealToolkitFixture {
     fs::create_directories(root / "libexec/tumarly");
     fs::create_directories(root / "share/tumarly/VoiceModels");
     fs::copy_file(TUMARLY_PROGRAM, root / "bin/TumarlyInput");
+    // The program finds its libraries beside it, as installed.
+    fs::create_directory_symlink(fs::path(TUMARLY_PROGRAM).parent_path().parent_path() / "lib",
+                                 root / "lib");
     fs::copy_file(TUMARLY_FIXTURE_WORKER, root / "libexec/tumarly/TumarlyDictationWorker");
     for (const auto& entry : fs::directory_iterator(TUMARLY_SHARE_DIR)) {
       if (entry.path().filename() == "VoiceModels") continue;
