@@ -15,6 +15,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Candidates/DesktopCandidates.h"
@@ -32,10 +33,10 @@
 #include "SingleInstance.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/defaults/DefaultsStore.h"
-#include "platform/journal/Journal.h"
 #include "platform/ibus/IBusInputClient.h"
 #include "platform/ibus/InputMethodServer.h"
 #include "platform/input/QtScheduler.h"
+#include "platform/journal/Journal.h"
 
 namespace tumarly {
 namespace {
@@ -195,6 +196,10 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
                 TumarlyApplication::kServerFailureMessage);
   }
 
+  // The word lists load while the rest starts and the daemon takes the engine; the first
+  // session waits for what is left.
+  DesktopCandidates::prepareNative();
+
   // The bundle named an identifier, so the standard store exists; the candidate service shares it.
   platform::DefaultsStore& defaults = *platform::DefaultsStore::standard();
   // Every key reads the settings: the store asks its file only after the folder reported a
@@ -226,9 +231,6 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   services.lookupTableCandidates = waylandSession();
   services.environment.scheduler = &scheduler;
   services.environment.defaults = &defaults;
-  // Loaded before the first key, which would otherwise wait for the word lists.
-  services.environment.dictionary = DesktopCandidates::native();
-  if (!services.environment.dictionary) journal.error("the word lists could not be loaded");
   services.environment.screens = desktopScreens;
   services.environment.makeCandidateView = []() -> std::unique_ptr<CandidateView> {
     // The panel exists only while the server does.
@@ -265,8 +267,15 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   options.component.icon = (bundle->resourceFolder() / kComponentIcon).string();
   options.component.exec = program + " " + kStartedByIBusArgument;
   options.component.setup = program + " " + kSettingsArgument;
+  // Taken when the daemon first hands us a context, before its first key.
+  bool dictionaryTaken = false;
   auto started = platform::InputMethodServer::start(
-      std::move(options), [&services, &scheduler](platform::IBusInputClient& client) {
+      std::move(options),
+      [&services, &scheduler, &journal, &dictionaryTaken](platform::IBusInputClient& client) {
+        if (!std::exchange(dictionaryTaken, true)) {
+          services.environment.dictionary = DesktopCandidates::native();
+          if (!services.environment.dictionary) journal.error("the word lists could not be loaded");
+        }
         client.setCaretMapping(logicalCaret);
         client.setScheduler(&scheduler);
         return std::make_unique<ControllerSession>(client, services);

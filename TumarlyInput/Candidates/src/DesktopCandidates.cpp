@@ -13,6 +13,7 @@
 #include "Settings/CanonicalText.h"
 #include "platform/bundle/Bundle.h"
 #include "tumarly.h"
+#include "tumarly_support/CHandle.h"
 
 namespace tumarly {
 namespace {
@@ -61,8 +62,8 @@ std::filesystem::path imageCacheFolder() {
   return std::filesystem::path(home) / ".cache" / "tumarly";
 }
 
-DesktopCandidates::LoadResult failed(std::error_code readError = {},
-                                     std::filesystem::path file = {}) {
+creation::Failed<DesktopCandidates::LoadFailure> failed(std::error_code readError = {},
+                                                        std::filesystem::path file = {}) {
   return creation::Failed{DesktopCandidates::LoadFailure{
       DesktopCandidates::LoadError::invalidDictionary, readError, std::move(file)}};
 }
@@ -97,25 +98,15 @@ DesktopCandidates::Suggestions::~Suggestions() { tumarly_suggestions_destroy(han
 
 // ---- Creation ------------------------------------------------------------------------------
 
-DesktopCandidates* DesktopCandidates::native() {
-  static const std::unique_ptr<DesktopCandidates> instance =
-      []() -> std::unique_ptr<DesktopCandidates> {
-    // Outside a bundle there is nothing to load, and no store file is made for nothing.
-    platform::DefaultsStore* standard = platform::DefaultsStore::standard();
-    if (standard == nullptr) return nullptr;
-    return bundled(standard).valueOr(nullptr);
-  }();
-  return instance.get();
-}
+// The built-in lexicon of a dictionary folder and the text of its phonetic table, before any
+// stored state is laid over it: what needs no store, and so may be made on another thread.
+struct DesktopCandidates::BuiltLexicon {
+  c_handle::CHandle<TumarlyLexicon, tumarly_lexicon_destroy> handle;
+  std::string phoneticTable;
+};
 
-DesktopCandidates::LoadResult DesktopCandidates::bundled(platform::DefaultsStore* historyDefaults) {
-  const std::optional<platform::Bundle>& bundle = platform::Bundle::main();
-  if (!bundle) return failed();
-  return load(bundle->resourceFolder() / kDictionaryFolder, historyDefaults);
-}
-
-DesktopCandidates::LoadResult DesktopCandidates::load(const std::filesystem::path& directory,
-                                                      platform::DefaultsStore* historyDefaults) {
+DesktopCandidates::BuildResult DesktopCandidates::buildLexicon(
+    const std::filesystem::path& directory, const std::filesystem::path& cacheFolder) {
   std::string texts[4];
   const std::string_view names[4] = {kReviewWordsFile, kSourceWordsFile, kFrequencyWordsFile,
                                      kXinjiangWordsFile};
@@ -129,20 +120,67 @@ DesktopCandidates::LoadResult DesktopCandidates::load(const std::filesystem::pat
     if (holdsNul(text)) return failed();
   }
   const std::string builtImage = (directory / kLexiconImageFile).string();
-  const std::filesystem::path cacheFolder = imageCacheFolder();
   const std::string cacheImage =
       cacheFolder.empty() ? std::string() : (cacheFolder / kLexiconImageFile).string();
-  TumarlyLexicon* handle = tumarly_lexicon_create_imaged(
+  BuiltLexicon built;
+  built.handle.reset(tumarly_lexicon_create_imaged(
       texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), builtImage.c_str(),
-      cacheImage.empty() ? nullptr : cacheImage.c_str(), nullptr);
-  if (handle == nullptr) return failed();
-  LoadResult result =
-      std::unique_ptr<DesktopCandidates>(new DesktopCandidates(handle, historyDefaults));
+      cacheImage.empty() ? nullptr : cacheImage.c_str(), nullptr));
+  if (built.handle == nullptr) return failed();
   std::error_code error;
-  const std::optional<std::string> table = readFile(directory / kPhoneticTableFile, error);
+  std::optional<std::string> table = readFile(directory / kPhoneticTableFile, error);
   if (!table) return failed(error, directory / kPhoneticTableFile);
-  if (holdsNul(*table) ||
-      tumarly_mapping_load(result.value()->lexicon_.get(), table->c_str()) == 0) {
+  if (holdsNul(*table)) return failed();
+  built.phoneticTable = std::move(*table);
+  return built;
+}
+
+DesktopCandidates* DesktopCandidates::native() {
+  static const std::unique_ptr<DesktopCandidates> instance =
+      []() -> std::unique_ptr<DesktopCandidates> {
+    // Outside a bundle there is nothing to load, and no store file is made for nothing.
+    platform::DefaultsStore* standard = platform::DefaultsStore::standard();
+    std::future<BuildResult>& prepared = preparedNative();
+    if (standard == nullptr) return nullptr;
+    if (prepared.valid()) return finishLoad(prepared.get(), standard).valueOr(nullptr);
+    return bundled(standard).valueOr(nullptr);
+  }();
+  return instance.get();
+}
+
+std::future<DesktopCandidates::BuildResult>& DesktopCandidates::preparedNative() {
+  static std::future<BuildResult> prepared;
+  return prepared;
+}
+
+void DesktopCandidates::prepareNative() {
+  std::future<BuildResult>& prepared = preparedNative();
+  const std::optional<platform::Bundle>& bundle = platform::Bundle::main();
+  if (prepared.valid() || !bundle) return;
+  // The environment is read here: another thread reading it while this one changes it is
+  // undefined.
+  prepared = std::async(std::launch::async, buildLexicon,
+                        bundle->resourceFolder() / kDictionaryFolder, imageCacheFolder());
+}
+
+DesktopCandidates::LoadResult DesktopCandidates::bundled(platform::DefaultsStore* historyDefaults) {
+  const std::optional<platform::Bundle>& bundle = platform::Bundle::main();
+  if (!bundle) return failed();
+  return load(bundle->resourceFolder() / kDictionaryFolder, historyDefaults);
+}
+
+DesktopCandidates::LoadResult DesktopCandidates::load(const std::filesystem::path& directory,
+                                                      platform::DefaultsStore* historyDefaults) {
+  return finishLoad(buildLexicon(directory, imageCacheFolder()), historyDefaults);
+}
+
+DesktopCandidates::LoadResult DesktopCandidates::finishLoad(
+    BuildResult built, platform::DefaultsStore* historyDefaults) {
+  if (!built) return creation::Failed{built.error()};
+  BuiltLexicon lexicon = std::move(built).value();
+  LoadResult result = std::unique_ptr<DesktopCandidates>(
+      new DesktopCandidates(lexicon.handle.release(), historyDefaults));
+  if (tumarly_mapping_load(result.value()->lexicon_.get(), lexicon.phoneticTable.c_str()) == 0) {
     return failed();
   }
 #if defined(__GLIBC__)

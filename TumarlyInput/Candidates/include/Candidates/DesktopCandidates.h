@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +90,10 @@ class DesktopCandidates final {
   // The process-wide service on the standard defaults store, made on first use; null for
   // the rest of the process when that failed.
   static DesktopCandidates* native();
+  // Starts reading the bundle's word lists and building their lexicon on a thread of its own,
+  // for native() to take: the rest of the start-up goes on meanwhile, and native() waits only
+  // for what is left. Nothing starts without a bundle. At most once, before native().
+  static void prepareNative();
 
   // From the bundle's Dictionary folder; `historyDefaults` may be null (nothing persisted)
   // and must outlive the service.
@@ -146,6 +151,15 @@ class DesktopCandidates final {
   bool personalWordsReadable() { return personal_.personalWordsReadable(); }
 
  private:
+  // A dictionary folder's built-in lexicon before any stored state is laid over it.
+  struct BuiltLexicon;
+  using BuildResult = creation::Result<BuiltLexicon, LoadFailure>;
+  static BuildResult buildLexicon(const std::filesystem::path& directory,
+                                  const std::filesystem::path& cacheFolder);
+  static LoadResult finishLoad(BuildResult built, platform::DefaultsStore* historyDefaults);
+  // The bundle's lexicon being built for native(), once prepareNative() started it.
+  static std::future<BuildResult>& preparedNative();
+
   DesktopCandidates(TumarlyLexicon* handle, platform::DefaultsStore* historyDefaults);
 
   // Destroyed last: the other two use the handle.
