@@ -145,13 +145,22 @@ constexpr const char* kDesktopFileName = "tumarly";
 // wait on this very process, which freezes the main loop (and typing everywhere).
 void prepareEnvironment() { unsetenv("IBUS_ENABLE_SYNC_MODE"); }
 
+// The icon our windows show, given once, before the first of them opens: the input method
+// starts without a window, and reading the image is part of a start the user waits for.
+void giveWindowsTheirIcon() {
+  static const bool given = [] {
+    if (const auto icon = SettingsView::artwork(QStringLiteral("TumarlyIcon")))
+      QApplication::setWindowIcon(QIcon(*icon));
+    return true;
+  }();
+  (void)given;
+}
+
 // The look and the names our windows share, once the application exists.
 void prepareApplication() {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Tumarly"));
   QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopFileName));
-  if (const auto icon = SettingsView::artwork(QStringLiteral("TumarlyIcon")))
-    QApplication::setWindowIcon(QIcon(*icon));
   registerSettingsPages(SettingsWindow::shared());
 }
 
@@ -206,8 +215,14 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   // change, through the GLib loop Qt runs here.
   defaults.watchFolder();
   InputMenuActions menu(defaults);
-  menu.showSettings = [] { SettingsWindow::shared().show(false); };
-  menu.showReport = [] { ReportIssueWindow::shared().show(); };
+  menu.showSettings = [] {
+    giveWindowsTheirIcon();
+    SettingsWindow::shared().show(false);
+  };
+  menu.showReport = [] {
+    giveWindowsTheirIcon();
+    ReportIssueWindow::shared().show();
+  };
 
   // Once per user session.
   const auto instance = SingleInstance::claim(
@@ -313,6 +328,7 @@ int runPreview(int argc, char** argv) {
   prepareEnvironment();
   QApplication application(argc, argv);
   prepareApplication();
+  giveWindowsTheirIcon();
   QAction quit(QString::fromUtf8(kQuitTitle));
   quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   quit.setShortcutContext(Qt::ApplicationShortcut);

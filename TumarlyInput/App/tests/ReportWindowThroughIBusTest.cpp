@@ -93,6 +93,9 @@ TEST_F(ReportWindowThroughIBus,
   client->activateProperty("report", PROP_STATE_UNCHECKED);
   ASSERT_TRUE(eventually([&] { return reportWindows(environment).size() == 1; })) << readFile(log);
   const std::string window = reportWindows(environment).front();
+  // The program's icon, though the program started without a window.
+  const auto icon = runProgram({"xprop", "-id", window, "_NET_WM_ICON"}, environment, 5000);
+  EXPECT_TRUE(icon.output.starts_with("_NET_WM_ICON(CARDINAL) = ")) << icon.output.substr(0, 80);
 
   // A second start hands over: still the one window.
   const auto second = runProgram({TUMARLY_PROGRAM, "--feedback"}, environment, 20000);
