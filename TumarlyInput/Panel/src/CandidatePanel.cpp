@@ -84,7 +84,8 @@ void CandidatePanel::layout(const QStringList& words, const QString& code, bool 
   // 8. Frame and action.
   if (this->geometry() != geometry.frame) setGeometry(geometry.frame);
   surface_->setGeometry(0, 0, geometry.frame.width(), geometry.frame.height());
-  applyMask(translucentWindowsShow && !translucentWindowsShow());
+  if (!isVisible()) cutsCorners_ = translucentWindowsShow && !translucentWindowsShow();
+  applyMask(cutsCorners_);
   onSelect_ = std::move(onSelect);
 
   // 9-10. Palette and colours.
@@ -190,7 +191,8 @@ void CandidatePanel::markSelected(int index) {
 
 void CandidatePanel::orderFront() {
   show();
-  raise();
+  // The offscreen platform cannot raise a window, and says so in a warning each time.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
 }
 
 void CandidatePanel::dismiss() {

@@ -10,6 +10,9 @@ namespace {
 
 // A line of unbounded width: the text is never wrapped, only cut by the caller's elision.
 constexpr qreal kUnboundedLineWidth = 0x01000000;
+// How much narrower than its room a measured text must be to be taken as fitting without being
+// measured again: more than the rounding between the measures Qt compares.
+constexpr qreal kFitMargin = 1;
 
 QTextOption drawnOption(Qt::LayoutDirection direction) {
   QTextOption option(Qt::AlignLeft);
@@ -27,8 +30,9 @@ bool layoutDrawsAsPainter(const QString& text) {
 }  // namespace
 
 LaidOutLine::LaidOutLine(const QString& text, const QFont& font, const QFont& drawnFont,
-                         qreal width, bool rightAligned, Qt::LayoutDirection direction)
-    : shown_(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width)),
+                         qreal width, bool rightAligned, Qt::LayoutDirection direction,
+                         bool knownToFit)
+    : shown_(knownToFit ? text : QFontMetricsF(font).elidedText(text, Qt::ElideRight, width)),
       rightAligned_(rightAligned),
       direction_(direction),
       plain_(layoutDrawsAsPainter(shown_)),
@@ -88,16 +92,28 @@ qreal CandidateTextCache::advance(const QString& text, const QFont& font) {
   return measured;
 }
 
+bool CandidateTextCache::knownToFit(const QString& text, const QFont& font, qreal width) const {
+  // A text with several variants or line breaks is cut by its own rules.
+  if (!layoutDrawsAsPainter(text)) return false;
+  for (const FontTexts& texts : fonts_) {
+    if (texts.font != font || texts.drawn != font) continue;
+    const auto found = texts.advances.constFind(text);
+    return found != texts.advances.cend() && *found + kFitMargin < width;
+  }
+  return false;
+}
+
 const LaidOutLine& CandidateTextCache::line(const QString& text, const QFont& font,
                                             const QFont& drawnFont, qreal width, bool rightAligned,
                                             Qt::LayoutDirection direction) {
+  const bool fits = knownToFit(text, font, width);
   FontTexts& texts = textsOf(font, drawnFont);
   const LineKey key{text, width, rightAligned, direction == Qt::RightToLeft};
   if (const auto found = texts.lines.constFind(key); found != texts.lines.cend()) return **found;
   if (texts.lines.size() >= kCachedTextsPerFont) texts.lines.clear();
   ++layouts_;
-  auto made =
-      std::make_shared<const LaidOutLine>(text, font, drawnFont, width, rightAligned, direction);
+  auto made = std::make_shared<const LaidOutLine>(text, font, drawnFont, width, rightAligned,
+                                                  direction, fits);
   texts.lines.insert(key, made);
   return *made;
 }

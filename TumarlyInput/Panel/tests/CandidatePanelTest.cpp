@@ -317,6 +317,27 @@ TEST_F(CandidatePanelTest, WithoutACompositorAMaskCutsTheCorners) {
   EXPECT_TRUE(panel.mask().isEmpty()) << "a compositor that starts later gets the soft corners";
 }
 
+TEST_F(CandidatePanelTest, TheCompositorIsAskedOnlyWhenThePanelComesUp) {
+  int asked = 0;
+  bool compositing = false;
+  panel.translucentWindowsShow = [&] {
+    ++asked;
+    return compositing;
+  };
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  panel.orderFront();
+  EXPECT_EQ(asked, 1);
+  compositing = true;
+  for (int i = 0; i < 3; ++i)
+    lay(i % 2 ? kCyrillic : kArabic, i % 2 == 0, QRect(100, 100, 2, 20), 0);
+  EXPECT_EQ(asked, 1) << "not again while the panel stays up";
+  EXPECT_FALSE(panel.mask().isEmpty()) << "the corners stay cut as the panel came up";
+  panel.dismiss();
+  lay(kCyrillic, false, QRect(100, 100, 2, 20), 0);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(panel.mask().isEmpty()) << "shown again, with the compositor of now";
+}
+
 TEST(CandidatePanelScreens, TheCaretsScreenBoundsThePanel) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_NE(screen, nullptr);

@@ -62,8 +62,9 @@ class CandidatePanel : public QWidget {
   // in the Qt global coordinates `layout` takes (they differ when Qt scales a dense screen).
   static QRect anchorFromRootWindow(const QRect& device);
 
-  // Asked at each layout: without a compositor the clear corners would show black, so a window
-  // mask cuts them off instead.
+  // Asked at a layout while the panel is hidden, not again while it stays up (the answer costs a
+  // round trip to the X server): without a compositor the clear corners would show black, so a
+  // window mask cuts them off instead.
   std::function<bool()> translucentWindowsShow = platform::translucentWindowsShow;
 
   const CandidateSurface& surface() const { return *surface_; }
@@ -92,6 +93,8 @@ class CandidatePanel : public QWidget {
   QString code_;
   // The window size the corner mask was cut for; nothing while no mask is set.
   std::optional<QSize> maskedSize_;
+  // Whether the corners are cut, as the compositor was when the panel last came up.
+  bool cutsCorners_ = false;
 };
 
 }  // namespace tumarly

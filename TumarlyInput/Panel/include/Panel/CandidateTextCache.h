@@ -21,9 +21,10 @@ class LaidOutLine {
  public:
   // `rightAligned` sets the line against the right edge, else the left; `direction` is the
   // text's own.
-  // The text is cut in `font` and laid out in `drawnFont`, the font as a painter holds it.
+  // The text is cut in `font` and laid out in `drawnFont`, the font as a painter holds it; a
+  // text `knownToFit` the width is not measured again to be cut.
   LaidOutLine(const QString& text, const QFont& font, const QFont& drawnFont, qreal width,
-              bool rightAligned, Qt::LayoutDirection direction);
+              bool rightAligned, Qt::LayoutDirection direction, bool knownToFit = false);
 
   // Draws into `rect` (of the width given above), at its top.
   void draw(QPainter& painter, const QRectF& rect) const;
@@ -78,6 +79,8 @@ class CandidateTextCache {
   };
 
   FontTexts& textsOf(const QFont& font, const QFont& drawn);
+  // Whether `text` was measured in `font` and is narrower than `width` by a clear margin.
+  bool knownToFit(const QString& text, const QFont& font, qreal width) const;
 
   std::vector<FontTexts> fonts_;
   int layouts_ = 0;
