@@ -187,6 +187,26 @@ TEST_F(LexiconImage, ReadBackHoldsTheSameWordsOrderAndIndex) {
   EXPECT_EQ(ranks.runs.size(), expected.runs.size());
 }
 
+// Thousands of words carry the same few source notes: each note is held once, read from the
+// lists or from the image.
+TEST_F(LexiconImage, EachSourceNoteIsHeldOnce) {
+  desktop_core::InputLexicon fromImage;
+  ASSERT_TRUE(lexicon_image::Read(std::as_bytes(std::span(image_->data(), image_->size())),
+                                  Shipped().Stamp(), fromImage));
+  const desktop_core::InputLexicon fromLists = IndexFromLists(Shipped());
+  const desktop_core::InputLexicon* const indexes[] = {&fromImage, &fromLists};
+  for (const desktop_core::InputLexicon* index : indexes) {
+    std::set<desktop_core::WideText> notes;
+    std::set<const desktop_core::WideText*> held;
+    for (const desktop_core::LexiconEntry& entry : index->Dictionary().Entries()) {
+      notes.insert(entry.provenance.text());
+      held.insert(&entry.provenance.text());
+    }
+    EXPECT_LT(notes.size() * 10, index->Dictionary().Size()) << "the shipped lists share notes";
+    EXPECT_EQ(held.size(), notes.size()) << (index == &fromImage ? "image" : "lists");
+  }
+}
+
 TEST_F(LexiconImage, TheImageGivesTheCandidatesOfTheLists) {
   const fs::path cache = folder_.Path() / "cache" / "lexicon.image";
   int fromImage = -1;

@@ -222,6 +222,23 @@ TEST(LexiconMerge, XinjiangConfirmationAndPhraseFlags) {
   }
 }
 
+TEST(LexiconAppendBundled, AConfirmedWordsNoteChangesForItAlone) {
+  Lexicon lexicon;
+  ASSERT_TRUE(
+      lexicon.Parse(u"alem\tالەم\tәлем\t\tpending\tsrc\n"
+                    u"til\tتٸل\tтіл\t\tpending\tsrc\n"
+                    u"su\tسۋ\tсу\t\tpending\tsrc\n",
+                    nullptr));
+  ASSERT_EQ(&lexicon.Entries()[0].provenance.text(), &lexicon.Entries()[2].provenance.text())
+      << "one note for the three words";
+  lexicon.AppendBundled(Lexicon({Word(u"til", u"تٸل", u"тіл", u"til", u"attested", u"xsrc", 20)}),
+                        false, true);
+  ASSERT_EQ(lexicon.Size(), 3u);
+  EXPECT_EQ(lexicon.Entries()[0].provenance, u"src");
+  EXPECT_EQ(lexicon.Entries()[1].provenance, u"src | xsrc");
+  EXPECT_EQ(lexicon.Entries()[2].provenance, u"src");
+}
+
 TEST(LexiconAppendBundled, XinjiangListConfirmsWordsOfOtherLists) {
   Lexicon lexicon({Word(u"alem", u"الەم", u"Әлем", u"alem", u"pending"),
                    Word(u"til", u"تٸل", u"тіл", u"", u"cyrillic"),

@@ -148,7 +148,7 @@ class LineFields {
 };
 
 // One word line, checked field by field; nothing when any field breaks the format.
-std::optional<LexiconEntry> ParseWord(const LineFields& fields) {
+std::optional<LexiconEntry> ParseWord(const LineFields& fields, SharedTextPool& notes) {
   if (fields.size() < kMinLexiconFields || fields.size() > kMaxLexiconFields) return std::nullopt;
 
   const WideView status = fields[kStatus];
@@ -182,7 +182,7 @@ std::optional<LexiconEntry> ParseWord(const LineFields& fields) {
                       .cyrillic = WideText(fields[kCyrillic]),
                       .latin = WideText(fields[kLatin]),
                       .status = WideText(status),
-                      .provenance = WideText(fields[kProvenance]),
+                      .provenance = notes.Share(fields[kProvenance]),
                       .priority = priority,
                       .pinned = pinned,
                       .xinjiangPriority = std::nullopt,
@@ -232,6 +232,7 @@ bool Lexicon::Parse(WideView text, WideText* error) {
   parsed.reserve(expected);
   std::unordered_set<WideView> codes;
   codes.reserve(expected);
+  SharedTextPool notes;
   std::size_t number = 0;
   for (std::size_t start = 0; start <= text.size();) {
     const LineFields fields(text, start);
@@ -240,7 +241,7 @@ bool Lexicon::Parse(WideView text, WideText* error) {
     const WideView line = fields.Line();
     if (line.empty() || line.front() == u'#') continue;
 
-    std::optional<LexiconEntry> entry = ParseWord(fields);
+    std::optional<LexiconEntry> entry = ParseWord(fields, notes);
     const bool fits = parsed.size() < kMaxLexiconWords;
     if (!entry || !fits || !codes.insert(line.substr(0, entry->code.size())).second) {
       if (error != nullptr) *error = candidate_platform::InvalidLexiconRow(number);
@@ -256,7 +257,7 @@ WideText Lexicon::Serialize() const {
   WideText out(kLexiconHeader);
   for (const LexiconEntry& entry : entries_) {
     for (const WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin,
-                                  &entry.status, &entry.provenance}) {
+                                  &entry.status, &entry.provenance.text()}) {
       out += *field;
       out.push_back(u'\t');
     }

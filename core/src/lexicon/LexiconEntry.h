@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "lexicon/SharedText.h"
 #include "text_helpers/Script.h"
 #include "text_helpers/WideText.h"
 
@@ -24,7 +25,7 @@ struct LexiconEntry {
   WideText cyrillic;
   WideText latin;
   WideText status;
-  WideText provenance;
+  SharedText provenance;  // where the word comes from: one note shared by many words
   std::uint32_t priority = 0;
   bool pinned = false;
   std::optional<std::uint32_t> xinjiangPriority;  // set only when the Xinjiang list confirmed it

@@ -14,6 +14,8 @@ namespace lexicon_image {
 namespace {
 
 using desktop_core::LexiconEntry;
+using desktop_core::SharedText;
+using desktop_core::SharedTextPool;
 using desktop_core::WideText;
 
 static_assert(std::endian::native == std::endian::little, "images are stored little-endian");
@@ -90,6 +92,14 @@ class Reader {
     Raw(text.data(), size * sizeof(char16_t));
     return text;
   }
+  // A text many words hold: read into one buffer, and kept once in `pool`.
+  SharedText SharedTextIn(SharedTextPool& pool) {
+    const std::size_t size = U32();
+    if (!Fits(size, sizeof(char16_t))) return {};
+    scratch_.resize(size);
+    Raw(scratch_.data(), size * sizeof(char16_t));
+    return pool.Share(scratch_);
+  }
   // `count` words, or nothing when fewer are left.
   std::vector<std::uint32_t> Words(std::size_t count) {
     if (!Fits(count, sizeof(std::uint32_t))) return {};
@@ -118,6 +128,7 @@ class Reader {
   std::span<const std::byte> bytes_;
   std::size_t at_ = 0;
   bool ok_ = true;
+  WideText scratch_;
 };
 
 std::uint64_t HeaderU64(std::span<const std::byte> bytes, std::size_t at) {
@@ -148,7 +159,7 @@ bool KnownStatus(desktop_core::WideView status) {
 
 void WriteEntry(Writer& out, const LexiconEntry& entry) {
   for (const WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin,
-                                &entry.status, &entry.provenance}) {
+                                &entry.status, &entry.provenance.text()}) {
     out.Text(*field);
   }
   out.U32(entry.priority);
@@ -158,12 +169,13 @@ void WriteEntry(Writer& out, const LexiconEntry& entry) {
                                    (entry.attestedPhrase ? kPhrase : 0)));
 }
 
-std::optional<LexiconEntry> ReadEntry(Reader& in) {
+std::optional<LexiconEntry> ReadEntry(Reader& in, SharedTextPool& notes) {
   LexiconEntry entry;
-  for (WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin, &entry.status,
-                          &entry.provenance}) {
+  for (WideText* field :
+       {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin, &entry.status}) {
     *field = in.Text();
   }
+  entry.provenance = in.SharedTextIn(notes);
   entry.priority = in.U32();
   const std::uint32_t confirmed = in.U32();
   const std::uint8_t flags = in.U8();
@@ -275,8 +287,9 @@ bool Read(std::span<const std::byte> bytes, const ImageStamp& stamp,
   if (!in.Fits(count, kMinEntryBytes)) return false;
   std::vector<LexiconEntry> entries;
   entries.reserve(count);
+  SharedTextPool notes;
   for (std::size_t i = 0; i < count; ++i) {
-    std::optional<LexiconEntry> entry = ReadEntry(in);
+    std::optional<LexiconEntry> entry = ReadEntry(in, notes);
     if (!entry) return false;
     entries.push_back(std::move(*entry));
   }
