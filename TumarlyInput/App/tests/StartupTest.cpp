@@ -160,6 +160,28 @@ TEST_F(StartupTest, LoadsNoLibraryFromTheFolderItIsStartedIn) {
   }
 }
 
+// The microphone is used only when the user dictates: the sound libraries, and the codecs
+// libpulse brings along, are opened then, not loaded at every start.
+TEST_F(StartupTest, LoadsNoSoundLibraryAtStart) {
+  auto trace = environment;
+  // As ldd does: the loader lists every library it loads for the program, then ends.
+  trace["LD_TRACE_LOADED_OBJECTS"] = "1";
+  const auto run = runProgram({TUMARLY_PROGRAM}, trace);
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_NE(run.output.find("libQt6Core.so.6"), std::string::npos) << run.output;
+  const struct {
+    const char* library;
+    const char* why;
+  } rows[] = {
+      {"libpulse", "the sound server's client and its GLib adapter"},
+      {"libsamplerate", "the sample-rate converter"},
+      {"libsndfile", "the codecs libpulse brings along"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(run.output.find(row.library), std::string::npos) << row.why << ":\n" << run.output;
+  }
+}
+
 TEST_F(StartupTest, RegistersItselfAndALaterStartHandsOver) {
   std::string error;
   auto daemon = PrivateIBusDaemon::start({}, error);

@@ -1,8 +1,5 @@
 #include "Dictation/DictationAudio.h"
 
-#include <pulse/pulseaudio.h>
-#include <pulse/rtclock.h>
-#include <samplerate.h>
 #include <string.h>
 
 #include <algorithm>
@@ -13,6 +10,7 @@
 #include <utility>
 
 #include "Dictation/DictationError.h"
+#include "Dictation/SoundLibraries.h"
 #include "DictationLog.h"
 #include "WipeSamples.h"
 
@@ -36,6 +34,13 @@ constexpr std::size_t kConverterBlock = 4'096;
 }  // namespace
 
 struct DictationAudio::Capture {
+  Capture(const SoundLibraries::Pulse& pulseLibrary,
+          const SoundLibraries::Samplerate& converterLibrary)
+      : pulse(pulseLibrary), samplerate(converterLibrary) {}
+
+  // The libraries recorded through; they outlive the recording.
+  const SoundLibraries::Pulse& pulse;
+  const SoundLibraries::Samplerate& samplerate;
   pa_threaded_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   pa_stream* stream = nullptr;
@@ -61,33 +66,35 @@ struct DictationAudio::Capture {
 
   ~Capture() { close(); }
 
-  void signal() { pa_threaded_mainloop_signal(loop, 0); }
+  void signal() { pulse.pa_threaded_mainloop_signal(loop, 0); }
 
   // With the loop locked: waits until `done` or the timeout, answering `done`.
   bool waitUntil(const std::function<bool()>& done, pa_usec_t timeout) {
     if (done()) return true;
     timedOut = false;
-    pa_time_event* timer = pa_context_rttime_new(
-        context, pa_rtclock_now() + timeout,
+    pa_time_event* timer = pulse.pa_context_rttime_new(
+        context, pulse.pa_rtclock_now() + timeout,
         [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
           auto* capture = static_cast<Capture*>(data);
           capture->timedOut = true;
           capture->signal();
         },
         this);
-    while (!done() && !timedOut) pa_threaded_mainloop_wait(loop);
-    if (timer != nullptr) pa_threaded_mainloop_get_api(loop)->time_free(timer);
+    while (!done() && !timedOut) pulse.pa_threaded_mainloop_wait(loop);
+    if (timer != nullptr) pulse.pa_threaded_mainloop_get_api(loop)->time_free(timer);
     return done();
   }
 
   // With the loop locked: runs an operation to its end, false on timeout.
   bool complete(pa_operation* operation) {
     if (operation == nullptr) return false;
-    const bool finished =
-        waitUntil([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
-                  kServerTimeout);
-    if (!finished) pa_operation_cancel(operation);
-    pa_operation_unref(operation);
+    const bool finished = waitUntil(
+        [this, operation] {
+          return pulse.pa_operation_get_state(operation) != PA_OPERATION_RUNNING;
+        },
+        kServerTimeout);
+    if (!finished) pulse.pa_operation_cancel(operation);
+    pulse.pa_operation_unref(operation);
     return finished;
   }
 
@@ -103,24 +110,25 @@ struct DictationAudio::Capture {
 };
 
 void DictationAudio::Capture::connect() {
-  loop = pa_threaded_mainloop_new();
+  loop = pulse.pa_threaded_mainloop_new();
   if (loop == nullptr) unavailable();
-  context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Tumarly");
+  context = pulse.pa_context_new(pulse.pa_threaded_mainloop_get_api(loop), "Tumarly");
   if (context == nullptr) unavailable();
-  pa_context_set_state_callback(
+  pulse.pa_context_set_state_callback(
       context, [](pa_context*, void* data) { static_cast<Capture*>(data)->signal(); }, this);
   // Starting a sound server of its own is not the input method's business.
-  if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) unavailable();
-  if (pa_threaded_mainloop_start(loop) < 0) unavailable();
-  pa_threaded_mainloop_lock(loop);
+  if (pulse.pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    unavailable();
+  if (pulse.pa_threaded_mainloop_start(loop) < 0) unavailable();
+  pulse.pa_threaded_mainloop_lock(loop);
   const bool ready = waitUntil(
       [this] {
-        const pa_context_state_t state = pa_context_get_state(context);
+        const pa_context_state_t state = pulse.pa_context_get_state(context);
         return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
       },
       kServerTimeout);
-  const bool connected = ready && pa_context_get_state(context) == PA_CONTEXT_READY;
-  pa_threaded_mainloop_unlock(loop);
+  const bool connected = ready && pulse.pa_context_get_state(context) == PA_CONTEXT_READY;
+  pulse.pa_threaded_mainloop_unlock(loop);
   if (!connected) unavailable();
 }
 
@@ -129,8 +137,8 @@ std::string DictationAudio::Capture::defaultSource() {
     Capture* capture;
     std::string name;
   } answer{this, {}};
-  pa_threaded_mainloop_lock(loop);
-  const bool answered = complete(pa_context_get_server_info(
+  pulse.pa_threaded_mainloop_lock(loop);
+  const bool answered = complete(pulse.pa_context_get_server_info(
       context,
       [](pa_context*, const pa_server_info* info, void* data) {
         auto* answer = static_cast<Answer*>(data);
@@ -140,7 +148,7 @@ std::string DictationAudio::Capture::defaultSource() {
         answer->capture->signal();
       },
       &answer));
-  pa_threaded_mainloop_unlock(loop);
+  pulse.pa_threaded_mainloop_unlock(loop);
   if (!answered || answer.name.empty()) unavailable();
   return answer.name;
 }
@@ -153,8 +161,8 @@ void DictationAudio::Capture::checkSource(const std::string& name) {
     double rate = 0;
     int channels = 0;
   } answer{this};
-  pa_threaded_mainloop_lock(loop);
-  const bool answered = complete(pa_context_get_source_info_by_name(
+  pulse.pa_threaded_mainloop_lock(loop);
+  const bool answered = complete(pulse.pa_context_get_source_info_by_name(
       context, name.c_str(),
       [](pa_context*, const pa_source_info* info, int last, void* data) {
         auto* answer = static_cast<Answer*>(data);
@@ -167,7 +175,7 @@ void DictationAudio::Capture::checkSource(const std::string& name) {
         answer->capture->signal();
       },
       &answer));
-  pa_threaded_mainloop_unlock(loop);
+  pulse.pa_threaded_mainloop_unlock(loop);
   // A monitor as the default source would record the speakers.
   if (!answered || !answer.found || answer.monitor) unavailable();
   if (!acceptsInput(answer.rate, answer.channels)) unavailable();
@@ -178,43 +186,43 @@ void DictationAudio::Capture::startStream(const std::string& name) {
   limit = frameLimit(rate);
   int error = 0;
   // Medium quality is the lowest sinc converter that keeps speech intact.
-  converter = src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error);
+  converter = samplerate.src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error);
   if (converter == nullptr) unavailable();
   output.reserve(kMaxOutputSamples);
   block.resize(kConverterBlock);
 
   // The server downmixes to one channel at the source's own rate.
   const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(rate), 1};
-  pa_threaded_mainloop_lock(loop);
-  stream = pa_stream_new(context, "Dictation", &spec, nullptr);
+  pulse.pa_threaded_mainloop_lock(loop);
+  stream = pulse.pa_stream_new(context, "Dictation", &spec, nullptr);
   if (stream == nullptr) {
-    pa_threaded_mainloop_unlock(loop);
+    pulse.pa_threaded_mainloop_unlock(loop);
     unavailable();
   }
-  pa_stream_set_state_callback(
+  pulse.pa_stream_set_state_callback(
       stream,
       [](pa_stream* stream, void* data) {
         auto* capture = static_cast<Capture*>(data);
-        if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
+        if (!PA_STREAM_IS_GOOD(capture->pulse.pa_stream_get_state(stream))) {
           std::lock_guard guard(capture->lock);
           capture->ended = true;
         }
         capture->signal();
       },
       this);
-  pa_stream_set_read_callback(
+  pulse.pa_stream_set_read_callback(
       stream,
       [](pa_stream* stream, std::size_t, void* data) {
         auto* capture = static_cast<Capture*>(data);
         const void* bytes = nullptr;
         std::size_t size = 0;
-        while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &bytes, &size) == 0 &&
-               size > 0) {
+        while (capture->pulse.pa_stream_readable_size(stream) > 0 &&
+               capture->pulse.pa_stream_peek(stream, &bytes, &size) == 0 && size > 0) {
           // A hole (no bytes) is audio the server lost: nothing to keep.
           if (bytes != nullptr) {
             capture->take(static_cast<const float*>(bytes), size / sizeof(float));
           }
-          pa_stream_drop(stream);
+          capture->pulse.pa_stream_drop(stream);
         }
         capture->signal();
       },
@@ -228,17 +236,17 @@ void DictationAudio::Capture::startStream(const std::string& name) {
   // Never moved to another source: a microphone that goes must end the recording, not switch
   // it to whatever else the server offers (the speakers' monitor).
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_ADJUST_LATENCY);
-  bool started = pa_stream_connect_record(stream, name.c_str(), &attributes, flags) == 0;
+  bool started = pulse.pa_stream_connect_record(stream, name.c_str(), &attributes, flags) == 0;
   if (started) {
     waitUntil(
         [this] {
-          const pa_stream_state_t state = pa_stream_get_state(stream);
+          const pa_stream_state_t state = pulse.pa_stream_get_state(stream);
           return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
         },
         kServerTimeout);
-    started = pa_stream_get_state(stream) == PA_STREAM_READY;
+    started = pulse.pa_stream_get_state(stream) == PA_STREAM_READY;
   }
-  pa_threaded_mainloop_unlock(loop);
+  pulse.pa_threaded_mainloop_unlock(loop);
   if (!started) unavailable();
 }
 
@@ -277,7 +285,7 @@ void DictationAudio::Capture::convert(const float* samples, std::size_t count, b
   while (true) {
     data.data_out = block.data();
     data.output_frames = static_cast<long>(block.size());
-    if (src_process(converter, &data) != 0) return;
+    if (samplerate.src_process(converter, &data) != 0) return;
     const auto made = static_cast<std::size_t>(data.output_frames_gen);
     const std::size_t room = kMaxOutputSamples - output.size();
     output.insert(output.end(), block.begin(),
@@ -292,35 +300,35 @@ void DictationAudio::Capture::convert(const float* samples, std::size_t count, b
 
 void DictationAudio::Capture::catchUp() {
   // What the microphone heard before now but the server still holds: the stream's latency.
-  pa_threaded_mainloop_lock(loop);
-  if (stream != nullptr && pa_stream_get_state(stream) == PA_STREAM_READY &&
-      complete(pa_stream_update_timing_info(
+  pulse.pa_threaded_mainloop_lock(loop);
+  if (stream != nullptr && pulse.pa_stream_get_state(stream) == PA_STREAM_READY &&
+      complete(pulse.pa_stream_update_timing_info(
           stream, [](pa_stream*, int, void* data) { static_cast<Capture*>(data)->signal(); },
           this))) {
     pa_usec_t latency = 0;
     int negative = 0;
-    if (pa_stream_get_latency(stream, &latency, &negative) == 0 && negative == 0) {
+    if (pulse.pa_stream_get_latency(stream, &latency, &negative) == 0 && negative == 0) {
       latency = std::min(latency, kMaxStopCatchUp);
       const std::int64_t target =
           received +
           static_cast<std::int64_t>(static_cast<double>(latency) * rate / PA_USEC_PER_SEC);
       waitUntil(
           [this, target] {
-            return received >= target || pa_stream_get_state(stream) != PA_STREAM_READY;
+            return received >= target || pulse.pa_stream_get_state(stream) != PA_STREAM_READY;
           },
           latency + kStopCatchUpMargin);
     }
   }
-  pa_threaded_mainloop_unlock(loop);
+  pulse.pa_threaded_mainloop_unlock(loop);
 }
 
 void DictationAudio::Capture::endStream() {
-  pa_threaded_mainloop_lock(loop);
+  pulse.pa_threaded_mainloop_lock(loop);
   if (stream != nullptr) {
-    pa_stream_set_read_callback(stream, nullptr, nullptr);
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
-    pa_stream_disconnect(stream);
-    pa_stream_unref(stream);
+    pulse.pa_stream_set_read_callback(stream, nullptr, nullptr);
+    pulse.pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pulse.pa_stream_disconnect(stream);
+    pulse.pa_stream_unref(stream);
     stream = nullptr;
   }
   if (!stopped && converter != nullptr) {
@@ -329,37 +337,43 @@ void DictationAudio::Capture::endStream() {
     convert(&none, 0, true);
   }
   stopped = true;
-  pa_threaded_mainloop_unlock(loop);
+  pulse.pa_threaded_mainloop_unlock(loop);
 }
 
 void DictationAudio::Capture::close() {
   if (loop != nullptr) {
     endStream();
-    pa_threaded_mainloop_lock(loop);
+    pulse.pa_threaded_mainloop_lock(loop);
     if (context != nullptr) {
-      pa_context_set_state_callback(context, nullptr, nullptr);
-      pa_context_disconnect(context);
-      pa_context_unref(context);
+      pulse.pa_context_set_state_callback(context, nullptr, nullptr);
+      pulse.pa_context_disconnect(context);
+      pulse.pa_context_unref(context);
       context = nullptr;
     }
-    pa_threaded_mainloop_unlock(loop);
-    pa_threaded_mainloop_stop(loop);
-    pa_threaded_mainloop_free(loop);
+    pulse.pa_threaded_mainloop_unlock(loop);
+    pulse.pa_threaded_mainloop_stop(loop);
+    pulse.pa_threaded_mainloop_free(loop);
     loop = nullptr;
   } else if (context != nullptr) {
-    pa_context_unref(context);
+    pulse.pa_context_unref(context);
     context = nullptr;
   }
   if (converter != nullptr) {
-    src_reset(converter);
-    src_delete(converter);
+    samplerate.src_reset(converter);
+    samplerate.src_delete(converter);
     converter = nullptr;
   }
   wipeSamples(output);
   wipeSamples(block);
 }
 
-DictationAudio::DictationAudio() : capture_(std::make_unique<Capture>()) {
+DictationAudio::DictationAudio() : DictationAudio(SoundLibraries::system()) {}
+
+DictationAudio::DictationAudio(const SoundLibraries& libraries) {
+  const SoundLibraries::Pulse* pulse = libraries.pulse();
+  const SoundLibraries::Samplerate* samplerate = libraries.samplerate();
+  if (pulse == nullptr || samplerate == nullptr) unavailable();
+  capture_ = std::make_unique<Capture>(*pulse, *samplerate);
   capture_->connect();
   const std::string source = capture_->defaultSource();
   capture_->checkSource(source);
@@ -386,12 +400,12 @@ DictationAudio::Audio DictationAudio::stop() {
   capture.taken = true;
   capture.catchUp();
   capture.endStream();
-  pa_threaded_mainloop_lock(capture.loop);
+  capture.pulse.pa_threaded_mainloop_lock(capture.loop);
   std::vector<float> samples;
   samples.swap(capture.output);
   const std::int64_t frames = std::exchange(capture.frames, 0);
   const float peak = std::exchange(capture.peak, 0.0f);
-  pa_threaded_mainloop_unlock(capture.loop);
+  capture.pulse.pa_threaded_mainloop_unlock(capture.loop);
   if (frames == 0 && ended()) {
     wipeSamples(samples);
     unavailable();

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "Dictation/DictationError.h"
+#include "Dictation/SoundLibraries.h"
 #include "tumarly_testing/SoundServer.h"
 
 namespace tumarly {
@@ -243,6 +244,43 @@ TEST(DictationAudioStart, NoMicrophoneIsUnavailable) {
       DictationAudio audio;
       ADD_FAILURE() << row.why << ": recording started";
     } catch (const DictationFailure& failure) {
+      EXPECT_EQ(failure.error(), DictationError::microphoneUnavailable) << row.why;
+    }
+  }
+}
+
+// The sound libraries are opened when a recording starts; without them the microphone is
+// unavailable, as without a server, even though a server with a microphone is there.
+TEST(DictationAudioStart, WithoutItsLibrariesTheMicrophoneIsUnavailable) {
+  ::signal(SIGPIPE, SIG_IGN);
+  SoundServer server(SoundServer::Microphone{48'000, 1});
+  ASSERT_TRUE(server.ready()) << server.log();
+  server.use();
+  server.startFeeding();
+  const std::string absent = "libtumarly-absent.so.0";
+  const struct {
+    SoundLibraries::Names names;
+    bool records;
+    const char* why;
+  } rows[] = {
+      {{}, true, "the system's libraries"},
+      {{.pulse = absent}, false, "no sound server client"},
+      {{.pulse = SoundLibraries::kSamplerate}, false, "a library without the client's functions"},
+      {{.samplerate = absent}, false, "no converter"},
+      {{.samplerate = SoundLibraries::kPulse},
+       false,
+       "a library without the converter's functions"},
+      {{.pulseGlib = absent}, true, "the GLib adapter is only for the settings page"},
+  };
+  for (const auto& row : rows) {
+    const SoundLibraries libraries(row.names);
+    try {
+      DictationAudio audio(libraries);
+      EXPECT_TRUE(row.records) << row.why << ": recording started";
+      EXPECT_EQ(audio.rate(), 48'000) << row.why;
+      audio.stop();
+    } catch (const DictationFailure& failure) {
+      EXPECT_FALSE(row.records) << row.why << ": " << static_cast<int>(failure.error());
       EXPECT_EQ(failure.error(), DictationError::microphoneUnavailable) << row.why;
     }
   }

@@ -1,62 +1,65 @@
 #include "VoiceSettings/DefaultMicrophone.h"
 
-#include <pulse/context.h>
-#include <pulse/glib-mainloop.h>
-#include <pulse/introspect.h>
-#include <pulse/subscribe.h>
-
 #include <QByteArray>
 #include <QMetaObject>
+
+#include "Dictation/SoundLibraries.h"
 
 namespace tumarly {
 
 // One connection to the server; the callbacks run on the GLib main loop, so on our thread.
 struct DefaultMicrophone::Connection {
   DefaultMicrophone* owner;
+  // Null when its library cannot be opened: then the connection never starts.
+  const SoundLibraries::Pulse* pulse;
+  const SoundLibraries::PulseGlib* glib;
   pa_glib_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   bool ready = false;
   bool failed = false;
 
-  explicit Connection(DefaultMicrophone* microphone) : owner(microphone) {}
+  Connection(DefaultMicrophone* microphone, const SoundLibraries& libraries)
+      : owner(microphone), pulse(libraries.pulse()), glib(libraries.pulseGlib()) {}
   ~Connection() {
     if (context) {
-      pa_context_set_state_callback(context, nullptr, nullptr);
-      pa_context_set_subscribe_callback(context, nullptr, nullptr);
-      pa_context_disconnect(context);
-      pa_context_unref(context);
+      pulse->pa_context_set_state_callback(context, nullptr, nullptr);
+      pulse->pa_context_set_subscribe_callback(context, nullptr, nullptr);
+      pulse->pa_context_disconnect(context);
+      pulse->pa_context_unref(context);
     }
-    if (loop) pa_glib_mainloop_free(loop);
+    if (loop) glib->pa_glib_mainloop_free(loop);
   }
 
   bool start(const QString& server) {
-    loop = pa_glib_mainloop_new(nullptr);
+    if (pulse == nullptr || glib == nullptr) return false;
+    loop = glib->pa_glib_mainloop_new(nullptr);
     if (!loop) return false;
-    context = pa_context_new(pa_glib_mainloop_get_api(loop), "Tumarly");
+    context = pulse->pa_context_new(glib->pa_glib_mainloop_get_api(loop), "Tumarly");
     if (!context) return false;
-    pa_context_set_state_callback(context, &Connection::stateChanged, this);
-    pa_context_set_subscribe_callback(context, &Connection::serverEvent, this);
+    pulse->pa_context_set_state_callback(context, &Connection::stateChanged, this);
+    pulse->pa_context_set_subscribe_callback(context, &Connection::serverEvent, this);
     const QByteArray address = server.toUtf8();
     // Never start a sound server of our own just to name its microphone.
-    return pa_context_connect(context, server.isEmpty() ? nullptr : address.constData(),
-                              PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0;
+    return pulse->pa_context_connect(context, server.isEmpty() ? nullptr : address.constData(),
+                                     PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0;
   }
 
   void query() {
     if (!ready) return;
-    if (pa_operation* op = pa_context_get_server_info(context, &Connection::serverInfo, this))
-      pa_operation_unref(op);
+    if (pa_operation* op =
+            pulse->pa_context_get_server_info(context, &Connection::serverInfo, this))
+      pulse->pa_operation_unref(op);
   }
 
   static void stateChanged(pa_context* context, void* data) {
     auto* self = static_cast<Connection*>(data);
-    switch (pa_context_get_state(context)) {
+    switch (self->pulse->pa_context_get_state(context)) {
       case PA_CONTEXT_READY: {
         self->ready = true;
         const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER |
                                                               PA_SUBSCRIPTION_MASK_SOURCE);
-        if (pa_operation* op = pa_context_subscribe(context, mask, nullptr, nullptr))
-          pa_operation_unref(op);
+        if (pa_operation* op = self->pulse->pa_context_subscribe(context, mask, nullptr, nullptr))
+          self->pulse->pa_operation_unref(op);
         self->query();
         break;
       }
@@ -82,10 +85,10 @@ struct DefaultMicrophone::Connection {
       self->owner->setName(std::nullopt);
       return;
     }
-    pa_operation* op = pa_context_get_source_info_by_name(context, info->default_source_name,
-                                                          &Connection::sourceInfo, self);
+    pa_operation* op = self->pulse->pa_context_get_source_info_by_name(
+        context, info->default_source_name, &Connection::sourceInfo, self);
     if (op) {
-      pa_operation_unref(op);
+      self->pulse->pa_operation_unref(op);
     } else {
       self->owner->setName(std::nullopt);
     }
@@ -109,14 +112,18 @@ struct DefaultMicrophone::Connection {
 };
 
 DefaultMicrophone::DefaultMicrophone(QString server, QObject* parent)
-    : QObject(parent), server_(std::move(server)) {
+    : DefaultMicrophone(std::move(server), SoundLibraries::system(), parent) {}
+
+DefaultMicrophone::DefaultMicrophone(QString server, const SoundLibraries& libraries,
+                                     QObject* parent)
+    : QObject(parent), server_(std::move(server)), libraries_(libraries) {
   connectToServer();
 }
 
 DefaultMicrophone::~DefaultMicrophone() = default;
 
 void DefaultMicrophone::connectToServer() {
-  connection_ = std::make_unique<Connection>(this);
+  connection_ = std::make_unique<Connection>(this, libraries_);
   if (!connection_->start(server_)) {
     connection_->failed = true;
     // Told after the caller had a chance to listen.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <functional>
 
+#include "Dictation/SoundLibraries.h"
 #include "VoiceFixture.h"
 #include "tumarly_testing/SoundServer.h"
 
@@ -74,6 +75,41 @@ TEST(DefaultMicrophone, NoSoundServerIsNoMicrophoneAndAskingAgainDoesNoHarm) {
   microphone.refresh();
   EXPECT_TRUE(waitFor([&] { return answered; }));
   EXPECT_FALSE(microphone.name().has_value());
+}
+
+// The sound libraries are opened when the page first asks; without them there is no
+// microphone to name, as without a server, even though a server with a microphone is there.
+TEST(DefaultMicrophone, WithoutItsLibrariesThereIsNoMicrophone) {
+  NamedMicrophones pulse;
+  ASSERT_TRUE(pulse.ready()) << pulse.server.log();
+  const std::string absent = "libtumarly-absent.so.0";
+  const struct {
+    SoundLibraries::Names names;
+    std::optional<QString> expected;
+    const char* why;
+  } rows[] = {
+      {{}, QStringLiteral("TestMicrophone"), "the system's libraries"},
+      {{.pulse = absent}, std::nullopt, "no sound server client"},
+      {{.pulse = SoundLibraries::kSamplerate},
+       std::nullopt,
+       "a library without the client's functions"},
+      {{.pulseGlib = absent}, std::nullopt, "no GLib adapter"},
+      {{.samplerate = absent},
+       QStringLiteral("TestMicrophone"),
+       "the converter is only for recording"},
+  };
+  for (const auto& row : rows) {
+    const SoundLibraries libraries(row.names);
+    DefaultMicrophone microphone(pulse.address(), libraries);
+    int answers = 0;
+    QObject::connect(&microphone, &DefaultMicrophone::answered, [&] { ++answers; });
+    EXPECT_TRUE(waitFor([&] { return answers > 0 && microphone.name() == row.expected; }))
+        << row.why << ": shows " << shown(microphone.name());
+    const int before = answers;
+    microphone.refresh();
+    EXPECT_TRUE(waitFor([&] { return answers > before; })) << row.why << ": asked again";
+    EXPECT_EQ(microphone.name(), row.expected) << row.why << ": shows " << shown(microphone.name());
+  }
 }
 
 TEST(VoiceSettingsView, TheMicrophoneRowNamesTheDefaultSourceAndFollowsIt) {

@@ -7,6 +7,8 @@
 
 namespace tumarly {
 
+class SoundLibraries;
+
 // One recording of the default microphone, from construction to stop(). The sound server's
 // default source is recorded by name, mono, at the source's own rate, and is never moved to
 // another source: when the microphone goes, the recording ends and keeps what it had. The
@@ -63,10 +65,13 @@ class DictationAudio {
   // turns it off (GNOME's org.gnome.desktop.privacy disable-microphone).
   static bool accessAllowed();
 
-  // Starts recording at once. Throws DictationFailure(microphoneUnavailable) when there is no
+  // Starts recording at once, through the program's sound libraries. Throws
+  // DictationFailure(microphoneUnavailable) when those libraries cannot be opened, there is no
   // sound server, no default source, a monitor of the speakers as the default, a rate out of
   // range, or a stream that does not start.
   DictationAudio();
+  // The same, through these libraries, which outlive it.
+  explicit DictationAudio(const SoundLibraries& libraries);
   DictationAudio(const DictationAudio&) = delete;
   DictationAudio& operator=(const DictationAudio&) = delete;
   // Stops recording (when stop() has not) and wipes what it held.

@@ -7,6 +7,8 @@
 
 namespace tumarly {
 
+class SoundLibraries;
+
 // The sound server's default source, by the name a person reads ("Built-in Audio Analog
 // Stereo"), through the same interface the dictation records with. It follows the server: a
 // new default source, or the default going away, is seen without asking. A monitor of the
@@ -19,6 +21,8 @@ class DefaultMicrophone : public QObject {
  public:
   // `server` names a sound server as PULSE_SERVER does; empty is the desktop's.
   explicit DefaultMicrophone(QString server = {}, QObject* parent = nullptr);
+  // Asks through these libraries, which outlive it; no name when they cannot be opened.
+  DefaultMicrophone(QString server, const SoundLibraries& libraries, QObject* parent = nullptr);
   ~DefaultMicrophone() override;
 
   // The default source's description; none without a server or a usable default source.
@@ -42,6 +46,7 @@ class DefaultMicrophone : public QObject {
   void connectToServer();
 
   QString server_;
+  const SoundLibraries& libraries_;
   std::unique_ptr<Connection> connection_;
   std::optional<QString> name_;
   bool reconnecting_ = false;
