@@ -148,7 +148,8 @@ class LineFields {
 };
 
 // One word line, checked field by field; nothing when any field breaks the format.
-std::optional<LexiconEntry> ParseWord(const LineFields& fields, SharedTextPool& notes) {
+std::optional<LexiconEntry> ParseWord(const LineFields& fields, SharedTextPool& notes,
+                                      SharedTextPool& statuses) {
   if (fields.size() < kMinLexiconFields || fields.size() > kMaxLexiconFields) return std::nullopt;
 
   const WideView status = fields[kStatus];
@@ -181,7 +182,7 @@ std::optional<LexiconEntry> ParseWord(const LineFields& fields, SharedTextPool& 
                       .arabic = WideText(fields[kArabic]),
                       .cyrillic = WideText(fields[kCyrillic]),
                       .latin = WideText(fields[kLatin]),
-                      .status = WideText(status),
+                      .status = statuses.Share(status),
                       .provenance = notes.Share(fields[kProvenance]),
                       .priority = priority,
                       .pinned = pinned,
@@ -233,6 +234,7 @@ bool Lexicon::Parse(WideView text, WideText* error) {
   std::unordered_set<WideView> codes;
   codes.reserve(expected);
   SharedTextPool notes;
+  SharedTextPool statuses;
   std::size_t number = 0;
   for (std::size_t start = 0; start <= text.size();) {
     const LineFields fields(text, start);
@@ -241,7 +243,7 @@ bool Lexicon::Parse(WideView text, WideText* error) {
     const WideView line = fields.Line();
     if (line.empty() || line.front() == u'#') continue;
 
-    std::optional<LexiconEntry> entry = ParseWord(fields, notes);
+    std::optional<LexiconEntry> entry = ParseWord(fields, notes, statuses);
     const bool fits = parsed.size() < kMaxLexiconWords;
     if (!entry || !fits || !codes.insert(line.substr(0, entry->code.size())).second) {
       if (error != nullptr) *error = candidate_platform::InvalidLexiconRow(number);
@@ -257,7 +259,7 @@ WideText Lexicon::Serialize() const {
   WideText out(kLexiconHeader);
   for (const LexiconEntry& entry : entries_) {
     for (const WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin,
-                                  &entry.status, &entry.provenance.text()}) {
+                                  &entry.status.text(), &entry.provenance.text()}) {
       out += *field;
       out.push_back(u'\t');
     }

@@ -24,7 +24,7 @@ struct LexiconEntry {
   WideText arabic;
   WideText cyrillic;
   WideText latin;
-  WideText status;
+  SharedText status;      // one of the status words above, shared as the notes are
   SharedText provenance;  // where the word comes from: one note shared by many words
   std::uint32_t priority = 0;
   bool pinned = false;

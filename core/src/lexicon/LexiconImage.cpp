@@ -159,7 +159,7 @@ bool KnownStatus(desktop_core::WideView status) {
 
 void WriteEntry(Writer& out, const LexiconEntry& entry) {
   for (const WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin,
-                                &entry.status, &entry.provenance.text()}) {
+                                &entry.status.text(), &entry.provenance.text()}) {
     out.Text(*field);
   }
   out.U32(entry.priority);
@@ -171,10 +171,10 @@ void WriteEntry(Writer& out, const LexiconEntry& entry) {
 
 std::optional<LexiconEntry> ReadEntry(Reader& in, SharedTextPool& notes) {
   LexiconEntry entry;
-  for (WideText* field :
-       {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin, &entry.status}) {
+  for (WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin}) {
     *field = in.Text();
   }
+  entry.status = in.SharedTextIn(notes);
   entry.provenance = in.SharedTextIn(notes);
   entry.priority = in.U32();
   const std::uint32_t confirmed = in.U32();
