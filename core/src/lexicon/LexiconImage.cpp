@@ -169,12 +169,12 @@ void WriteEntry(Writer& out, const LexiconEntry& entry) {
                                    (entry.attestedPhrase ? kPhrase : 0)));
 }
 
-std::optional<LexiconEntry> ReadEntry(Reader& in, SharedTextPool& notes) {
+std::optional<LexiconEntry> ReadEntry(Reader& in, SharedTextPool& statuses, SharedTextPool& notes) {
   LexiconEntry entry;
   for (WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin}) {
     *field = in.Text();
   }
-  entry.status = in.SharedTextIn(notes);
+  entry.status = in.SharedTextIn(statuses);
   entry.provenance = in.SharedTextIn(notes);
   entry.priority = in.U32();
   const std::uint32_t confirmed = in.U32();
@@ -287,9 +287,10 @@ bool Read(std::span<const std::byte> bytes, const ImageStamp& stamp,
   if (!in.Fits(count, kMinEntryBytes)) return false;
   std::vector<LexiconEntry> entries;
   entries.reserve(count);
+  SharedTextPool statuses;
   SharedTextPool notes;
   for (std::size_t i = 0; i < count; ++i) {
-    std::optional<LexiconEntry> entry = ReadEntry(in, notes);
+    std::optional<LexiconEntry> entry = ReadEntry(in, statuses, notes);
     if (!entry) return false;
     entries.push_back(std::move(*entry));
   }

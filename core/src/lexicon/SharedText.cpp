@@ -22,11 +22,16 @@ const WideText& SharedText::Empty() {
   return empty;
 }
 
-SharedText SharedTextPool::Share(WideView text) {
-  if (const auto found = texts_.find(text); found != texts_.end()) return found->second;
-  SharedText shared(text);
-  texts_.emplace(shared.text(), shared);
-  return shared;
+const SharedText& SharedTextPool::Share(WideView text) {
+  if (last_ != nullptr && *last_ == text) return *last_;
+  auto found = texts_.find(text);
+  if (found == texts_.end()) {
+    SharedText shared(text);
+    const WideView key = shared.text();
+    found = texts_.emplace(key, std::move(shared)).first;
+  }
+  last_ = &found->second;
+  return *last_;
 }
 
 }  // namespace desktop_core

@@ -38,11 +38,14 @@ class SharedText {
 // One copy of each text, for the words of a lexicon being read.
 class SharedTextPool {
  public:
-  SharedText Share(WideView text);
+  // The pool's copy of `text`, valid while the pool is.
+  const SharedText& Share(WideView text);
 
  private:
   // Keyed by views into the shared texts themselves, which never move.
   std::unordered_map<WideView, SharedText> texts_;
+  // The words of a list mostly follow each other with the same text: compared before hashed.
+  const SharedText* last_ = nullptr;
 };
 
 }  // namespace desktop_core
