@@ -240,6 +240,23 @@ TEST_F(LexiconImage, TheBuiltImageIsReadAndLeavesTheCacheAlone) {
   EXPECT_EQ(Everything(lexicon.get(), *fewCodes_), *fewExpected_);
 }
 
+// Where the first word's status number lies: past the header, the shared texts and the word's
+// four texts.
+std::size_t FirstStatusNumberAt(const std::string& image) {
+  std::size_t at = lexicon_image::kHeaderBytes;
+  const auto u32 = [&image](std::size_t where) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, image.data() + where, sizeof value);
+    return value;
+  };
+  const auto skipText = [&] { at += 4 + 2 * std::size_t(u32(at)); };
+  const std::uint32_t shared = u32(at);
+  at += 4;
+  for (std::uint32_t i = 0; i < shared; ++i) skipText();
+  for (int i = 0; i < 4; ++i) skipText();
+  return at;
+}
+
 std::string Stale(const std::string&) {
   // One priority apart: the same size and the same words, another digest.
   Lists changed = Shipped();
@@ -281,7 +298,7 @@ TEST_F(LexiconImage, ADamagedOrStaleImageFallsBackToTheLists) {
       {[](const std::string& image) { return image + '\0'; }, "a byte too many"},
       {resealed([](const std::string& image) {
          std::string damaged = image;
-         damaged[8] = 2;  // the format version, digests mended
+         damaged[8] = static_cast<char>(lexicon_image::kFormatVersion + 1);  // digests mended
          return damaged;
        }),
        "another format version"},
@@ -304,6 +321,13 @@ TEST_F(LexiconImage, ADamagedOrStaleImageFallsBackToTheLists) {
          return damaged;
        }),
        "an entry count one off, digests mended"},
+      {resealed([](const std::string& image) {
+         std::string damaged = image;
+         const std::uint32_t past = 0xFFFFFFFF;
+         std::memcpy(damaged.data() + FirstStatusNumberAt(image), &past, sizeof past);
+         return damaged;
+       }),
+       "a word's status numbered past the shared texts, digests mended"},
   };
   const fs::path cache = folder_.Path() / "lexicon.image";
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,6 @@ namespace {
 
 using desktop_core::LexiconEntry;
 using desktop_core::SharedText;
-using desktop_core::SharedTextPool;
 using desktop_core::WideText;
 
 static_assert(std::endian::native == std::endian::little, "images are stored little-endian");
@@ -92,14 +92,6 @@ class Reader {
     Raw(text.data(), size * sizeof(char16_t));
     return text;
   }
-  // A text many words hold: read into one buffer, and kept once in `pool`.
-  SharedText SharedTextIn(SharedTextPool& pool) {
-    const std::size_t size = U32();
-    if (!Fits(size, sizeof(char16_t))) return {};
-    scratch_.resize(size);
-    Raw(scratch_.data(), size * sizeof(char16_t));
-    return pool.Share(scratch_);
-  }
   // `count` words, or nothing when fewer are left.
   std::vector<std::uint32_t> Words(std::size_t count) {
     if (!Fits(count, sizeof(std::uint32_t))) return {};
@@ -128,7 +120,6 @@ class Reader {
   std::span<const std::byte> bytes_;
   std::size_t at_ = 0;
   bool ok_ = true;
-  WideText scratch_;
 };
 
 std::uint64_t HeaderU64(std::span<const std::byte> bytes, std::size_t at) {
@@ -157,11 +148,32 @@ bool KnownStatus(desktop_core::WideView status) {
          status == desktop_core::kStatusAttested;
 }
 
-void WriteEntry(Writer& out, const LexiconEntry& entry) {
-  for (const WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin,
-                                &entry.status.text(), &entry.provenance.text()}) {
+// The statuses and source notes of the words, each text once: tens of thousands of words share
+// about a thousand of them. A word stores the numbers of its two.
+class SharedTexts {
+ public:
+  std::uint32_t Number(const WideText& text) {
+    const auto [found, added] =
+        numbers_.try_emplace(text, static_cast<std::uint32_t>(texts_.size()));
+    if (added) texts_.push_back(&text);
+    return found->second;
+  }
+  void Write(Writer& out) const {
+    out.U32(static_cast<std::uint32_t>(texts_.size()));
+    for (const WideText* text : texts_) out.Text(*text);
+  }
+
+ private:
+  std::unordered_map<desktop_core::WideView, std::uint32_t> numbers_;
+  std::vector<const WideText*> texts_;
+};
+
+void WriteEntry(Writer& out, const LexiconEntry& entry, SharedTexts& shared) {
+  for (const WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin}) {
     out.Text(*field);
   }
+  out.U32(shared.Number(entry.status));
+  out.U32(shared.Number(entry.provenance));
   out.U32(entry.priority);
   out.U32(entry.xinjiangPriority.value_or(0));
   out.U8(static_cast<std::uint8_t>((entry.pinned ? kPinned : 0) |
@@ -169,17 +181,33 @@ void WriteEntry(Writer& out, const LexiconEntry& entry) {
                                    (entry.attestedPhrase ? kPhrase : 0)));
 }
 
-std::optional<LexiconEntry> ReadEntry(Reader& in, SharedTextPool& statuses, SharedTextPool& notes) {
+// The texts words share, or nothing when the table runs past the image.
+std::optional<std::vector<SharedText>> ReadSharedTexts(Reader& in) {
+  const std::size_t count = in.U32();
+  if (!in.Fits(count, sizeof(std::uint32_t))) return std::nullopt;
+  std::vector<SharedText> texts;
+  texts.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) texts.emplace_back(in.Text());
+  if (!in.Ok()) return std::nullopt;
+  return texts;
+}
+
+std::optional<LexiconEntry> ReadEntry(Reader& in, const std::vector<SharedText>& shared) {
   LexiconEntry entry;
   for (WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin}) {
     *field = in.Text();
   }
-  entry.status = in.SharedTextIn(statuses);
-  entry.provenance = in.SharedTextIn(notes);
+  const std::uint32_t status = in.U32();
+  const std::uint32_t note = in.U32();
   entry.priority = in.U32();
   const std::uint32_t confirmed = in.U32();
   const std::uint8_t flags = in.U8();
-  if (!in.Ok() || (flags & ~(kPinned | kConfirmed | kPhrase)) != 0) return std::nullopt;
+  if (!in.Ok() || status >= shared.size() || note >= shared.size() ||
+      (flags & ~(kPinned | kConfirmed | kPhrase)) != 0) {
+    return std::nullopt;
+  }
+  entry.status = shared[status];
+  entry.provenance = shared[note];
   // The lists' own rules for a code and a status, so that nothing read here is a word the
   // lists could not have held.
   if (!candidate_core::ValidCode(entry.code) || !KnownStatus(entry.status)) return std::nullopt;
@@ -189,8 +217,9 @@ std::optional<LexiconEntry> ReadEntry(Reader& in, SharedTextPool& statuses, Shar
   return entry;
 }
 
-// The smallest an entry can be stored in: six empty texts, two words and the flags.
-constexpr std::size_t kMinEntryBytes = 6 * 4 + 2 * 4 + 1;
+// The smallest an entry can be stored in: four empty texts, the numbers of its status and its
+// note, two words and the flags.
+constexpr std::size_t kMinEntryBytes = 4 * 4 + 2 * 4 + 2 * 4 + 1;
 
 bool HeaderFits(std::span<const std::byte> bytes, const ImageStamp& stamp) {
   if (bytes.size() < kHeaderBytes) return false;
@@ -244,7 +273,13 @@ std::string Write(const desktop_core::InputLexicon& index, const ImageStamp& sta
   const std::vector<LexiconEntry>& entries = index.Dictionary().Entries();
   Writer out;
   out.Bytes().assign(kHeaderBytes, '\0');
-  for (const LexiconEntry& entry : entries) WriteEntry(out, entry);
+  SharedTexts shared;
+  for (const LexiconEntry& entry : entries) {
+    shared.Number(entry.status);
+    shared.Number(entry.provenance);
+  }
+  shared.Write(out);
+  for (const LexiconEntry& entry : entries) WriteEntry(out, entry, shared);
   for (std::size_t position : index.Order()) out.U32(static_cast<std::uint32_t>(position));
   out.U32(static_cast<std::uint32_t>(index.LatinIndex().size()));
   for (const desktop_core::LatinIndexEntry& item : index.LatinIndex()) {
@@ -284,13 +319,12 @@ bool Read(std::span<const std::byte> bytes, const ImageStamp& stamp,
   const std::size_t count = HeaderU64(bytes, kEntryCountAt);
   Reader in(bytes.subspan(kHeaderBytes));
 
-  if (!in.Fits(count, kMinEntryBytes)) return false;
+  const std::optional<std::vector<SharedText>> shared = ReadSharedTexts(in);
+  if (!shared || !in.Fits(count, kMinEntryBytes)) return false;
   std::vector<LexiconEntry> entries;
   entries.reserve(count);
-  SharedTextPool statuses;
-  SharedTextPool notes;
   for (std::size_t i = 0; i < count; ++i) {
-    std::optional<LexiconEntry> entry = ReadEntry(in, statuses, notes);
+    std::optional<LexiconEntry> entry = ReadEntry(in, *shared);
     if (!entry) return false;
     entries.push_back(std::move(*entry));
   }

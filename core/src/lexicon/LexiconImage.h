@@ -19,7 +19,7 @@ namespace lexicon_image {
 
 inline constexpr std::array<char, 8> kMagic = {'T', 'U', 'M', 'L', 'X', 'I', 'M', 'G'};
 // Raised whenever the layout below or what the index holds changes.
-inline constexpr std::uint32_t kFormatVersion = 1;
+inline constexpr std::uint32_t kFormatVersion = 2;
 inline constexpr std::size_t kHeaderBytes = 96;
 inline constexpr std::size_t kListCount = 4;  // review, source, frequency, Xinjiang
 // Four full lists; a header claiming more is refused before anything is reserved.
