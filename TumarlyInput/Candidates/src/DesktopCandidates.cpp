@@ -62,6 +62,13 @@ std::filesystem::path imageCacheFolder() {
   return std::filesystem::path(home) / ".cache" / "tumarly";
 }
 
+// The bundle's Dictionary folder; nothing outside a bundle.
+std::optional<std::filesystem::path> bundleDictionary() {
+  const std::optional<platform::Bundle>& bundle = platform::Bundle::main();
+  if (!bundle) return std::nullopt;
+  return bundle->resourceFolder() / kDictionaryFolder;
+}
+
 creation::Failed<DesktopCandidates::LoadFailure> failed(std::error_code readError = {},
                                                         std::filesystem::path file = {}) {
   return creation::Failed{DesktopCandidates::LoadFailure{
@@ -155,18 +162,17 @@ std::future<DesktopCandidates::BuildResult>& DesktopCandidates::preparedNative()
 
 void DesktopCandidates::prepareNative() {
   std::future<BuildResult>& prepared = preparedNative();
-  const std::optional<platform::Bundle>& bundle = platform::Bundle::main();
-  if (prepared.valid() || !bundle) return;
+  const std::optional<std::filesystem::path> dictionary = bundleDictionary();
+  if (prepared.valid() || !dictionary) return;
   // The environment is read here: another thread reading it while this one changes it is
   // undefined.
-  prepared = std::async(std::launch::async, buildLexicon,
-                        bundle->resourceFolder() / kDictionaryFolder, imageCacheFolder());
+  prepared = std::async(std::launch::async, buildLexicon, *dictionary, imageCacheFolder());
 }
 
 DesktopCandidates::LoadResult DesktopCandidates::bundled(platform::DefaultsStore* historyDefaults) {
-  const std::optional<platform::Bundle>& bundle = platform::Bundle::main();
-  if (!bundle) return failed();
-  return load(bundle->resourceFolder() / kDictionaryFolder, historyDefaults);
+  const std::optional<std::filesystem::path> dictionary = bundleDictionary();
+  if (!dictionary) return failed();
+  return load(*dictionary, historyDefaults);
 }
 
 DesktopCandidates::LoadResult DesktopCandidates::load(const std::filesystem::path& directory,

@@ -192,7 +192,8 @@ void CandidatePanel::markSelected(int index) {
 void CandidatePanel::orderFront() {
   show();
   // The offscreen platform cannot raise a window, and says so in a warning each time.
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) raise();
+  static const bool raises = QGuiApplication::platformName() != QLatin1String("offscreen");
+  if (raises) raise();
 }
 
 void CandidatePanel::dismiss() {

@@ -73,10 +73,16 @@ void LaidOutLine::draw(QPainter& painter, const QRectF& rect) const {
   if (clip) painter.restore();
 }
 
-CandidateTextCache::FontTexts& CandidateTextCache::textsOf(const QFont& font, const QFont& drawn) {
-  for (FontTexts& texts : fonts_) {
-    if (texts.font == font && texts.drawn == drawn) return texts;
+const CandidateTextCache::FontTexts* CandidateTextCache::find(const QFont& font,
+                                                              const QFont& drawn) const {
+  for (const FontTexts& texts : fonts_) {
+    if (texts.font == font && texts.drawn == drawn) return &texts;
   }
+  return nullptr;
+}
+
+CandidateTextCache::FontTexts& CandidateTextCache::textsOf(const QFont& font, const QFont& drawn) {
+  if (const FontTexts* texts = find(font, drawn)) return const_cast<FontTexts&>(*texts);
   fonts_.push_back({font, drawn, {}, {}});
   return fonts_.back();
 }
@@ -95,12 +101,10 @@ qreal CandidateTextCache::advance(const QString& text, const QFont& font) {
 bool CandidateTextCache::knownToFit(const QString& text, const QFont& font, qreal width) const {
   // A text with several variants or line breaks is cut by its own rules.
   if (!layoutDrawsAsPainter(text)) return false;
-  for (const FontTexts& texts : fonts_) {
-    if (texts.font != font || texts.drawn != font) continue;
-    const auto found = texts.advances.constFind(text);
-    return found != texts.advances.cend() && *found + kFitMargin < width;
-  }
-  return false;
+  const FontTexts* texts = find(font, font);
+  if (texts == nullptr) return false;
+  const auto found = texts->advances.constFind(text);
+  return found != texts->advances.cend() && *found + kFitMargin < width;
 }
 
 const LaidOutLine& CandidateTextCache::line(const QString& text, const QFont& font,

@@ -168,12 +168,18 @@ class SharedTexts {
   std::vector<const WideText*> texts_;
 };
 
-void WriteEntry(Writer& out, const LexiconEntry& entry, SharedTexts& shared) {
+// A word's status and note, as numbers into the shared texts.
+struct SharedNumbers {
+  std::uint32_t status;
+  std::uint32_t note;
+};
+
+void WriteEntry(Writer& out, const LexiconEntry& entry, SharedNumbers numbers) {
   for (const WideText* field : {&entry.code, &entry.arabic, &entry.cyrillic, &entry.latin}) {
     out.Text(*field);
   }
-  out.U32(shared.Number(entry.status));
-  out.U32(shared.Number(entry.provenance));
+  out.U32(numbers.status);
+  out.U32(numbers.note);
   out.U32(entry.priority);
   out.U32(entry.xinjiangPriority.value_or(0));
   out.U8(static_cast<std::uint8_t>((entry.pinned ? kPinned : 0) |
@@ -274,12 +280,13 @@ std::string Write(const desktop_core::InputLexicon& index, const ImageStamp& sta
   Writer out;
   out.Bytes().assign(kHeaderBytes, '\0');
   SharedTexts shared;
+  std::vector<SharedNumbers> numbers;
+  numbers.reserve(entries.size());
   for (const LexiconEntry& entry : entries) {
-    shared.Number(entry.status);
-    shared.Number(entry.provenance);
+    numbers.push_back({shared.Number(entry.status), shared.Number(entry.provenance)});
   }
   shared.Write(out);
-  for (const LexiconEntry& entry : entries) WriteEntry(out, entry, shared);
+  for (std::size_t i = 0; i < entries.size(); ++i) WriteEntry(out, entries[i], numbers[i]);
   for (std::size_t position : index.Order()) out.U32(static_cast<std::uint32_t>(position));
   out.U32(static_cast<std::uint32_t>(index.LatinIndex().size()));
   for (const desktop_core::LatinIndexEntry& item : index.LatinIndex()) {

@@ -78,6 +78,7 @@ class CandidateTextCache {
     QHash<LineKey, std::shared_ptr<const LaidOutLine>> lines;
   };
 
+  const FontTexts* find(const QFont& font, const QFont& drawn) const;
   FontTexts& textsOf(const QFont& font, const QFont& drawn);
   // Whether `text` was measured in `font` and is narrower than `width` by a clear margin.
   bool knownToFit(const QString& text, const QFont& font, qreal width) const;
