@@ -116,8 +116,25 @@ TUMARLY_API TumarlyLexicon* tumarly_lexicon_create_imaged(const char* review, co
                                                           const char* frequency,
                                                           const char* xinjiang,
                                                           const char* built_image,
-                                                          const char* cache_image,
-                                                          int* from_image);
+                                                          const char* cache_image, int* from_image);
+/* The four built-in lists as UTF-8 bytes and their lengths, as mapped from their files: no
+ * NUL ends them, and a list holding a NUL byte is refused. */
+typedef struct TumarlyListBytes {
+  const char* review;
+  size_t review_length;
+  const char* source;
+  size_t source_length;
+  const char* frequency;
+  size_t frequency_length;
+  const char* xinjiang;
+  size_t xinjiang_length;
+} TumarlyListBytes;
+/* tumarly_lexicon_create_imaged of lists given as bytes; NULL when `lists` is NULL or a list
+ * is absent or refused. The lists' bytes need live only for the call. */
+TUMARLY_API TumarlyLexicon* tumarly_lexicon_create_imaged_bytes(const TumarlyListBytes* lists,
+                                                                const char* built_image,
+                                                                const char* cache_image,
+                                                                int* from_image);
 /* Writes the lexicon image of the four lists to `path` (through a temporary file renamed
  * into place); 1 on success, 0 when a list is refused or the file cannot be written. */
 TUMARLY_API int tumarly_lexicon_write_image(const char* review, const char* source,

@@ -370,6 +370,50 @@ TEST_F(LexiconImage, RefusedListsMakeNoHandleAndNoImage) {
   EXPECT_EQ(tumarly_lexicon_create_imaged(nullptr, "", "", "", nullptr, nullptr, nullptr), nullptr);
 }
 
+TEST_F(LexiconImage, ListsGivenAsBytesAreReadToTheirLengthOnly) {
+  // Each list followed by bytes that are not its own, as a mapped file's page would be.
+  const auto padded = [](const std::string& list) { return list + "\nzzz\tnot\tmine"; };
+  const std::string review = padded(Shipped().review), source = padded(Shipped().source),
+                    frequency = padded(Shipped().frequency), xinjiang = padded(Shipped().xinjiang);
+  const TumarlyListBytes lists = {
+      review.data(),    Shipped().review.size(),    source.data(),   Shipped().source.size(),
+      frequency.data(), Shipped().frequency.size(), xinjiang.data(), Shipped().xinjiang.size()};
+  const fs::path cache = folder_.Path() / "cache" / "lexicon.image";
+  for (const int expectedFromImage : {0, 1}) {
+    int fromImage = -1;
+    const LexiconPtr lexicon =
+        LexiconPtr(tumarly_lexicon_create_imaged_bytes(&lists, nullptr, cache.c_str(), &fromImage));
+    ASSERT_NE(lexicon, nullptr);
+    EXPECT_EQ(fromImage, expectedFromImage) << "the lists first, then the image they wrote";
+    EXPECT_EQ(Everything(lexicon.get(), *codes_), *expected_);
+  }
+  EXPECT_EQ(ReadBytes(cache), *image_) << "the image of the same lists as C strings";
+
+  struct Case {
+    TumarlyListBytes lists;
+    const char* why;
+  };
+  const std::string withNul = std::string("# KZ\0", 5) + Shipped().review;
+  const Case refused[] = {
+      {{withNul.data(), withNul.size(), source.data(), Shipped().source.size(), frequency.data(),
+        Shipped().frequency.size(), xinjiang.data(), Shipped().xinjiang.size()},
+       "a NUL inside a list"},
+      {{nullptr, 0, source.data(), Shipped().source.size(), frequency.data(),
+        Shipped().frequency.size(), xinjiang.data(), Shipped().xinjiang.size()},
+       "an absent list"},
+      {{review.data(), 0, source.data(), Shipped().source.size(), frequency.data(),
+        Shipped().frequency.size(), xinjiang.data(), Shipped().xinjiang.size()},
+       "an empty list"},
+  };
+  for (const Case& c : refused) {
+    int fromImage = -1;
+    EXPECT_EQ(tumarly_lexicon_create_imaged_bytes(&c.lists, nullptr, nullptr, &fromImage), nullptr)
+        << c.why;
+    EXPECT_EQ(fromImage, 0) << c.why;
+  }
+  EXPECT_EQ(tumarly_lexicon_create_imaged_bytes(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
 TEST_F(LexiconImage, AnUnwritableCacheStillGivesTheHandle) {
   // A plain file where the cache folder should be: the image cannot be written.
   WriteBytes(folder_.Path() / "file", "x");

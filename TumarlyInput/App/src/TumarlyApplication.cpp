@@ -193,6 +193,10 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   // engine could not tell them from other programs).
   setenv("QT_IM_MODULE", "compose", 1);
   prepareEnvironment();
+  // The word lists load while the rest starts and the daemon takes the engine; the first
+  // session waits for what is left. Started once the environment is set, which the loading
+  // thread must not see change, and before the toolkit starts: the lists need none of it.
+  DesktopCandidates::prepareNative();
   QApplication application(argc, argv);
   // Closing the settings window must not end the input method.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -204,10 +208,6 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
     return fail(TumarlyApplication::kServerFailureStatus,
                 TumarlyApplication::kServerFailureMessage);
   }
-
-  // The word lists load while the rest starts and the daemon takes the engine; the first
-  // session waits for what is left.
-  DesktopCandidates::prepareNative();
 
   // The bundle named an identifier, so the standard store exists; the candidate service shares it.
   platform::DefaultsStore& defaults = *platform::DefaultsStore::standard();

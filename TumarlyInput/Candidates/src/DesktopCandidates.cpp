@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include "MappedList.h"
 #include "Settings/CanonicalText.h"
 #include "platform/bundle/Bundle.h"
 #include "tumarly.h"
@@ -114,25 +115,24 @@ struct DesktopCandidates::BuiltLexicon {
 
 DesktopCandidates::BuildResult DesktopCandidates::buildLexicon(
     const std::filesystem::path& directory, const std::filesystem::path& cacheFolder) {
-  std::string texts[4];
+  std::optional<MappedList> lists[4];
   const std::string_view names[4] = {kReviewWordsFile, kSourceWordsFile, kFrequencyWordsFile,
                                      kXinjiangWordsFile};
   for (int i = 0; i < 4; ++i) {
     std::error_code error;
-    std::optional<std::string> text = readFile(directory / names[i], error);
-    if (!text) return failed(error, directory / names[i]);
-    texts[i] = std::move(*text);
+    lists[i] = MappedList::open(directory / names[i], error);
+    if (!lists[i]) return failed(error, directory / names[i]);
   }
-  for (const std::string& text : texts) {
-    if (holdsNul(text)) return failed();
-  }
+  const TumarlyListBytes bytes = {lists[0]->bytes().data(), lists[0]->bytes().size(),
+                                  lists[1]->bytes().data(), lists[1]->bytes().size(),
+                                  lists[2]->bytes().data(), lists[2]->bytes().size(),
+                                  lists[3]->bytes().data(), lists[3]->bytes().size()};
   const std::string builtImage = (directory / kLexiconImageFile).string();
   const std::string cacheImage =
       cacheFolder.empty() ? std::string() : (cacheFolder / kLexiconImageFile).string();
   BuiltLexicon built;
-  built.handle.reset(tumarly_lexicon_create_imaged(
-      texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(), builtImage.c_str(),
-      cacheImage.empty() ? nullptr : cacheImage.c_str(), nullptr));
+  built.handle.reset(tumarly_lexicon_create_imaged_bytes(
+      &bytes, builtImage.c_str(), cacheImage.empty() ? nullptr : cacheImage.c_str(), nullptr));
   if (built.handle == nullptr) return failed();
   std::error_code error;
   std::optional<std::string> table = readFile(directory / kPhoneticTableFile, error);

@@ -41,15 +41,19 @@ TEST_F(CandidatesTest, NativeIsAbsentOutsideABundleAndMakesNoStore) {
 }
 
 TEST_F(CandidatesTest, RefusesAFolderThatCannotBeRead) {
+  // Contents that stand for a file removed, a file of no bytes and a folder in its place.
+  constexpr std::string_view kRemoved = "<removed>", kEmpty = "<empty>", kFolder = "<folder>";
   struct Case {
     std::string_view file;
-    std::string_view content;  // empty: the file is removed
+    std::string_view content;
     bool readError;
     std::string_view why;
   };
   const Case cases[] = {
-      {kReviewWordsFile, "", true, "a missing list is the read error itself"},
-      {kPhoneticTableFile, "", true, "a missing table is the read error itself"},
+      {kReviewWordsFile, kRemoved, true, "a missing list is the read error itself"},
+      {kPhoneticTableFile, kRemoved, true, "a missing table is the read error itself"},
+      {kSourceWordsFile, kFolder, true, "a folder where a list should be cannot be read"},
+      {kReviewWordsFile, kEmpty, false, "an empty list is refused by the core"},
       {kXinjiangWordsFile, " ", false, "a list the core refuses is an invalid dictionary"},
       {kSourceWordsFile, "abc\tx\n", false, "a line of two fields is refused"},
       {kPhoneticTableFile, "a\tа\n", false, "a table the core refuses is an invalid dictionary"},
@@ -59,11 +63,11 @@ TEST_F(CandidatesTest, RefusesAFolderThatCannotBeRead) {
     const std::filesystem::path dictionary = folder() / "Dictionary";
     std::filesystem::remove_all(dictionary);
     copyShipped(dictionary);
-    if (c.content.empty()) {
-      std::filesystem::remove(dictionary / c.file);
-    } else {
+    if (c.content == kRemoved || c.content == kFolder) std::filesystem::remove(dictionary / c.file);
+    if (c.content == kFolder) std::filesystem::create_directory(dictionary / c.file);
+    if (c.content == kEmpty) write(dictionary / c.file, "");
+    if (c.content != kRemoved && c.content != kFolder && c.content != kEmpty)
       write(dictionary / c.file, c.content);
-    }
     const DesktopCandidates::LoadResult loaded = DesktopCandidates::load(dictionary, &store());
     EXPECT_FALSE(loaded) << c.why;
     EXPECT_EQ(loaded.error().error, LoadError::invalidDictionary) << c.why;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainterPath>
 #include <QScreen>
+#include <utility>
 
 #include "platform/bundle/Bundle.h"
 
@@ -18,12 +19,18 @@ constexpr int kLabelFontSize = 13;
 constexpr Qt::WindowFlags kPanelFlags =
     Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint;
 
-QImage bundleLogo() {
+QImage readBundleLogo() {
   const auto& bundle = platform::Bundle::main();
   if (!bundle) return {};
   const auto images = bundle->resourcePath("Images");
   if (!images) return {};
   return QImage(QString::fromStdString((*images / "TumarlyCandidateIcon.png").string()));
+}
+
+// Every session's panel shows the same image.
+const QImage& bundleLogo() {
+  static const QImage logo = readBundleLogo();
+  return logo;
 }
 
 QRegion roundedRegion(QSize size) {
@@ -38,7 +45,7 @@ QColor systemColor(QPalette::ColorRole role) {
 
 }  // namespace
 
-CandidatePanel::CandidatePanel() : CandidatePanel(bundleLogo()) {}
+CandidatePanel::CandidatePanel() : CandidatePanel(QImage()) { readsBundleLogo_ = true; }
 
 CandidatePanel::CandidatePanel(const QImage& logoImage)
     : QWidget(nullptr, kPanelFlags),
@@ -68,6 +75,8 @@ void CandidatePanel::layout(const QStringList& words, const QString& code, bool 
                             const QRect& anchor, const QRect& visible, AppearanceMode mode,
                             const QFont& wordFont, int rowHeight,
                             std::function<void(int)> onSelect) {
+  if (std::exchange(readsBundleLogo_, false)) surface_->logo = bundleLogo();
+
   // 1-7. Sizes and place.
   CandidatePanelMeasures measures;
   measures.hasLogo = !surface_->logo.isNull();

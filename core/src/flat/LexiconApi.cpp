@@ -1,5 +1,6 @@
 // The lexicon handle, suggestion and learning functions of tumarly.h. Each checks its
 // arguments, converts text and hands over to the C++ core; nothing thrown leaves here.
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,6 +15,7 @@
 #include "lexicon/LexiconSources.h"
 #include "lexicon/MappedFile.h"
 #include "tumarly.h"
+#include "tumarly_text/Utf.h"
 
 namespace {
 
@@ -38,19 +40,54 @@ std::uint32_t Threshold(int threshold) {
   return threshold < 0 ? 0 : static_cast<std::uint32_t>(threshold);
 }
 
+// The four lists as the core reads them; nothing when a list is absent or holds a NUL, which
+// a C string would have ended at.
+struct ListViews {
+  std::string_view review, source, frequency, xinjiang;
+};
+
+std::optional<std::string_view> ListView(const char* bytes, std::size_t length) {
+  if (bytes == nullptr) return std::nullopt;
+  const std::string_view view(bytes, length);
+  if (view.find('\0') != std::string_view::npos) return std::nullopt;
+  return view;
+}
+
+std::optional<ListViews> ViewsOf(const TumarlyListBytes& lists) {
+  const auto review = ListView(lists.review, lists.review_length);
+  const auto source = ListView(lists.source, lists.source_length);
+  const auto frequency = ListView(lists.frequency, lists.frequency_length);
+  const auto xinjiang = ListView(lists.xinjiang, lists.xinjiang_length);
+  if (!review || !source || !frequency || !xinjiang) return std::nullopt;
+  return ListViews{*review, *source, *frequency, *xinjiang};
+}
+
+TumarlyListBytes BytesOf(const char* review, const char* source, const char* frequency,
+                         const char* xinjiang) {
+  const auto length = [](const char* text) { return text ? std::strlen(text) : 0; };
+  return {review,    length(review),    source,   length(source),
+          frequency, length(frequency), xinjiang, length(xinjiang)};
+}
+
 // The built-in index of the four lists, parsed and merged.
-bool BuildFromLists(const char* review, const char* source, const char* frequency,
-                    const char* xinjiang, desktop_core::InputLexicon& index) {
-  const auto reviewText = flat_text::Decode(review);
-  const auto sourceText = flat_text::Decode(source);
-  const auto frequencyText = flat_text::Decode(frequency);
-  const auto xinjiangText = flat_text::Decode(xinjiang);
+bool BuildFromLists(const ListViews& lists, desktop_core::InputLexicon& index) {
+  const auto reviewText = text_core::Utf8ToUtf16(lists.review);
+  const auto sourceText = text_core::Utf8ToUtf16(lists.source);
+  const auto frequencyText = text_core::Utf8ToUtf16(lists.frequency);
+  const auto xinjiangText = text_core::Utf8ToUtf16(lists.xinjiang);
   if (!reviewText || !sourceText || !frequencyText || !xinjiangText) return false;
   std::optional<desktop_core::Lexicon> builtIn =
       candidate_core::MergeBundledLists(*reviewText, *sourceText, *frequencyText, *xinjiangText);
   if (!builtIn) return false;
   index.SetDictionary(std::move(*builtIn));
   return true;
+}
+
+bool BuildFromLists(const char* review, const char* source, const char* frequency,
+                    const char* xinjiang, desktop_core::InputLexicon& index) {
+  if (review == nullptr || source == nullptr || frequency == nullptr || xinjiang == nullptr)
+    return false;
+  return BuildFromLists(ListViews{review, source, frequency, xinjiang}, index);
 }
 
 TumarlyLexicon* Finish(std::unique_ptr<TumarlyLexicon> lexicon) {
@@ -82,20 +119,25 @@ TumarlyLexicon* tumarly_lexicon_create_imaged(const char* review, const char* so
                                               const char* frequency, const char* xinjiang,
                                               const char* built_image, const char* cache_image,
                                               int* from_image) {
+  const TumarlyListBytes lists = BytesOf(review, source, frequency, xinjiang);
+  return tumarly_lexicon_create_imaged_bytes(&lists, built_image, cache_image, from_image);
+}
+
+TumarlyLexicon* tumarly_lexicon_create_imaged_bytes(const TumarlyListBytes* lists,
+                                                    const char* built_image,
+                                                    const char* cache_image, int* from_image) {
   if (from_image != nullptr) *from_image = 0;
-  if (review == nullptr || source == nullptr || frequency == nullptr || xinjiang == nullptr) {
-    return nullptr;
-  }
+  if (lists == nullptr) return nullptr;
+  const std::optional<ListViews> views = ViewsOf(*lists);
+  if (!views) return nullptr;
   try {
     const lexicon_image::ImageStamp stamp =
-        lexicon_image::StampFor(review, source, frequency, xinjiang);
+        lexicon_image::StampFor(views->review, views->source, views->frequency, views->xinjiang);
     const std::filesystem::path images[] = {PathOrEmpty(built_image), PathOrEmpty(cache_image)};
     auto lexicon = std::make_unique<TumarlyLexicon>();
     const auto used = lexicon_image::LoadIndex(
         stamp, images, PathOrEmpty(cache_image),
-        [&](desktop_core::InputLexicon& index) {
-          return BuildFromLists(review, source, frequency, xinjiang, index);
-        },
+        [&](desktop_core::InputLexicon& index) { return BuildFromLists(*views, index); },
         lexicon->index);
     if (!used) return nullptr;
     if (from_image != nullptr) *from_image = *used == lexicon_image::IndexSource::image ? 1 : 0;

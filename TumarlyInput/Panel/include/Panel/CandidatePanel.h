@@ -26,7 +26,9 @@ namespace tumarly {
 // client keeps the keyboard while the user picks with keys or the mouse.
 class CandidatePanel : public QWidget {
  public:
-  // Shows the bundle's candidate icon in the header (none when the image is missing).
+  // Shows the bundle's candidate icon in the header (none when the image is missing). The icon
+  // is read when the panel is first laid out, once for every panel: reading an image loads
+  // Qt's image plugins, work that has no place in the key that makes a session's panel.
   CandidatePanel();
   // With the given header image; a null image leaves the header without a logo.
   explicit CandidatePanel(const QImage& logoImage);
@@ -95,6 +97,8 @@ class CandidatePanel : public QWidget {
   std::optional<QSize> maskedSize_;
   // Whether the corners are cut, as the compositor was when the panel last came up.
   bool cutsCorners_ = false;
+  // Whether the bundle's icon is still to be read into the header.
+  bool readsBundleLogo_ = false;
 };
 
 }  // namespace tumarly
