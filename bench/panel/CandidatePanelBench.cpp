@@ -139,7 +139,9 @@ BENCHMARK_CAPTURE(presentation, moved_highlight_cyrillic, kCyrillic, Change::mov
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen unless another platform is named: QT_QPA_PLATFORM=xcb with DISPLAY measures the
+  // round trips to an X server too.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("GSETTINGS_BACKEND", "memory");
   QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
