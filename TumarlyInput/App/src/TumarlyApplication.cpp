@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -37,6 +38,7 @@
 #include "platform/ibus/InputMethodServer.h"
 #include "platform/input/QtScheduler.h"
 #include "platform/journal/Journal.h"
+#include "ustin/LanguageDataHolder.h"
 
 namespace tumarly {
 namespace {
@@ -197,6 +199,9 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   // session waits for what is left. Started once the environment is set, which the loading
   // thread must not see change, and before the toolkit starts: the lists need none of it.
   DesktopCandidates::prepareNative();
+  // The language data the first key draws with loads meanwhile too.
+  const std::future<void> languageData =
+      std::async(std::launch::async, [] { ustin::languageData(); });
   QApplication application(argc, argv);
   // Closing the settings window must not end the input method.
   QApplication::setQuitOnLastWindowClosed(false);
