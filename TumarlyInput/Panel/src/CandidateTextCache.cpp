@@ -110,14 +110,13 @@ bool CandidateTextCache::knownToFit(const QString& text, const QFont& font, qrea
 const LaidOutLine& CandidateTextCache::line(const QString& text, const QFont& font,
                                             const QFont& drawnFont, qreal width, bool rightAligned,
                                             Qt::LayoutDirection direction) {
-  const bool fits = knownToFit(text, font, width);
   FontTexts& texts = textsOf(font, drawnFont);
   const LineKey key{text, width, rightAligned, direction == Qt::RightToLeft};
   if (const auto found = texts.lines.constFind(key); found != texts.lines.cend()) return **found;
   if (texts.lines.size() >= kCachedTextsPerFont) texts.lines.clear();
   ++layouts_;
   auto made = std::make_shared<const LaidOutLine>(text, font, drawnFont, width, rightAligned,
-                                                  direction, fits);
+                                                  direction, knownToFit(text, font, width));
   texts.lines.insert(key, made);
   return *made;
 }

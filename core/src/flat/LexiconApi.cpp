@@ -85,9 +85,8 @@ bool BuildFromLists(const ListViews& lists, desktop_core::InputLexicon& index) {
 
 bool BuildFromLists(const char* review, const char* source, const char* frequency,
                     const char* xinjiang, desktop_core::InputLexicon& index) {
-  if (review == nullptr || source == nullptr || frequency == nullptr || xinjiang == nullptr)
-    return false;
-  return BuildFromLists(ListViews{review, source, frequency, xinjiang}, index);
+  const std::optional<ListViews> views = ViewsOf(BytesOf(review, source, frequency, xinjiang));
+  return views && BuildFromLists(*views, index);
 }
 
 TumarlyLexicon* Finish(std::unique_ptr<TumarlyLexicon> lexicon) {
