@@ -120,6 +120,40 @@ void presentation(benchmark::State& state, const Sample& sample, Change change) 
   }
 }
 
+// One word as it is typed: the panel shows at the first letter, each further letter brings a
+// longer code and a new list, and the word ends with the panel dismissed. Reported per key.
+void typedWord(benchmark::State& state, const Sample& sample) {
+  const CandidateTypeface typeface(sample.script, std::nullopt);
+  const QFont font = typeface.wordFont(typefaces());
+  const bool rtl = sample.script == Script::arabic;
+  const QString code = QStringLiteral("salemetsiz");
+  constexpr int kLetters = 5;
+  CandidatePanel panel{logo()};
+  int count = 0;
+  for (auto _ : state) {
+    for (int letter = 1; letter <= kLetters; ++letter) {
+      QStringList words = freshWords(sample, count++);
+      // Lists of different widths, as the candidates of one code's prefixes are.
+      words[letter % words.size()] += sample.words[letter % words.size()].left(letter);
+      panel.layout(words, code.left(letter + 3), rtl, QRect(rtl ? 100 : 1200, 300, 2, 22),
+                   QRect(0, 0, 1280, 800), AppearanceMode::light, font, typeface.row().rowHeight,
+                   [](int) {});
+      panel.orderFront();
+      panel.markSelected(0);
+      paintPending();
+    }
+    panel.dismiss();
+    paintPending();
+  }
+  state.SetItemsProcessed(state.iterations() * kLetters);
+}
+
+BENCHMARK_CAPTURE(typedWord, arabic, kArabic)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(typedWord, cyrillic, kCyrillic)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(layoutAndDraw, arabic, kArabic)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(layoutAndDraw, cyrillic, kCyrillic)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(layoutOnly, arabic, kArabic)->Unit(benchmark::kMicrosecond);

@@ -8,19 +8,22 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 extern char** environ;
 
 namespace tumarly::testing {
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(const Options& options) {
   int fds[2];
   if (pipe(fds) != 0) return;
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   const std::string fd = std::to_string(fds[1]);
-  const char* argv[] = {"Xvfb",    "-displayfd", fd.c_str(),    "-nolisten", "tcp",
-                        "-screen", "0",          "1280x800x24", "-nolock",   nullptr};
-  if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+  std::vector<const char*> argv = {"Xvfb",    "-displayfd", fd.c_str(),    "-nolisten", "tcp",
+                                   "-screen", "0",          "1280x800x24", "-nolock"};
+  for (const std::string& argument : options.arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv.data()), environ) != 0)
     pid_ = -1;
   close(fds[1]);
   std::string number;
@@ -33,7 +36,7 @@ PrivateXServer::PrivateXServer() {
   close(fds[0]);
   if (pid_ > 0 && !number.empty()) {
     display_ = ":" + number;
-    setenv("DISPLAY", display_.c_str(), 1);
+    if (options.setsDisplay) setenv("DISPLAY", display_.c_str(), 1);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <future>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,14 +112,24 @@ int fail(int status, const char* message, const std::vector<std::string>& causes
   return status;
 }
 
+struct XConnectionCloser {
+  void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+
 // An X display named by DISPLAY that cannot be reached would end Qt's start-up with an abort.
-bool displayReachable() {
+// The probe's connection is held until Qt has its own: an X server whose last client leaves
+// resets itself (or ends, when told to), and a connection made meanwhile waits or is refused.
+struct DisplayProbe {
+  bool reachable = true;
+  std::unique_ptr<xcb_connection_t, XConnectionCloser> held;
+};
+
+DisplayProbe probeDisplay() {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return true;
-  xcb_connection_t* connection = xcb_connect(display, nullptr);
-  const bool reached = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return reached;
+  if (!display || !*display) return {};
+  std::unique_ptr<xcb_connection_t, XConnectionCloser> connection(xcb_connect(display, nullptr));
+  if (xcb_connection_has_error(connection.get()) != 0) return {false, nullptr};
+  return {true, std::move(connection)};
 }
 
 bool nonEmpty(const char* name) {
@@ -181,7 +192,8 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
     return fail(TumarlyApplication::kServerFailureStatus, TumarlyApplication::kServerFailureMessage,
                 {TumarlyApplication::kNoBundleCause});
   const platform::Journal journal(*identifier, "startup");
-  if (!displayReachable()) {
+  DisplayProbe display = probeDisplay();
+  if (!display.reachable) {
     journal.error("the display cannot be opened");
     return fail(TumarlyApplication::kServerFailureStatus, TumarlyApplication::kServerFailureMessage,
                 {TumarlyApplication::kNoDisplayCause});
@@ -203,6 +215,7 @@ int runServer(int argc, char** argv, const std::vector<std::string>& arguments) 
   const std::future<void> languageData =
       std::async(std::launch::async, [] { ustin::languageData(); });
   QApplication application(argc, argv);
+  display.held.reset();
   // Closing the settings window must not end the input method.
   QApplication::setQuitOnLastWindowClosed(false);
   prepareApplication();

@@ -10,6 +10,7 @@
 #include "TumarlyApplication.h"
 #include "tumarly_testing/IBusTestClient.h"
 #include "tumarly_testing/PrivateIBusDaemon.h"
+#include "tumarly_testing/PrivateXServer.h"
 #include "tumarly_testing/TempFolder.h"
 
 namespace tumarly {
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tumarly::testing::IBusTestClient;
 using tumarly::testing::PrivateIBusDaemon;
+using tumarly::testing::PrivateXServer;
 using tumarly::testing::runProgram;
 
 const std::string kServerFailure = std::string(TumarlyApplication::kServerFailureMessage) + "\n";
@@ -138,6 +140,21 @@ TEST_F(StartupTest, SaysWhatIsMissingAndPrintsItsUsage) {
   EXPECT_EQ(noDaemon.status, 1);
   EXPECT_EQ(noDaemon.output, serverFailure({TumarlyApplication::kNoDaemonCause}))
       << "the bus answers: only the daemon is missing";
+}
+
+// Where the program is the display's only client, as under a bare Xvfb: a server whose last
+// client leaves resets itself or, told so, ends, and the toolkit must still find it there.
+TEST_F(StartupTest, ReachesADisplayItIsTheOnlyClientOf) {
+  const PrivateXServer server({{"-terminate"}, false});
+  ASSERT_FALSE(server.display().empty()) << "scripts/setup installs xvfb";
+  auto onDisplay = environment;
+  onDisplay["DISPLAY"] = server.display();
+  onDisplay.erase("QT_QPA_PLATFORM");
+  const auto run = runProgram({TUMARLY_PROGRAM}, onDisplay);
+  EXPECT_EQ(run.status, 1) << "not an abort inside the toolkit: " << run.output;
+  EXPECT_EQ(run.output, serverFailure({TumarlyApplication::kNoSessionBusCause,
+                                       TumarlyApplication::kNoDaemonCause}))
+      << "the display was reached: only the buses are missing";
 }
 
 // The folder a program is started from is anybody's: no library of the program's may come

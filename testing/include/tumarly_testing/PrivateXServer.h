@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tumarly::testing {
 
@@ -12,7 +13,15 @@ namespace tumarly::testing {
 // DISPLAY for the process and stops with the value.
 class PrivateXServer {
  public:
-  PrivateXServer();
+  struct Options {
+    // Given to Xvfb after the test's own: "-terminate", for one that ends with its last client.
+    std::vector<std::string> arguments;
+    // Off for a server the test names to the programs it starts, leaving its own DISPLAY alone.
+    bool setsDisplay = true;
+  };
+
+  PrivateXServer() : PrivateXServer(Options{}) {}
+  explicit PrivateXServer(const Options& options);
   ~PrivateXServer();
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
