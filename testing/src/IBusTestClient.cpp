@@ -291,11 +291,20 @@ void IBusTestClient::setContentType(std::uint32_t purpose, std::uint32_t hints) 
 void IBusTestClient::activateProperty(const std::string& name, std::uint32_t state) {
   const int before = impl_->propertyUpdates;
   ibus_input_context_property_activate(impl_->context, name.c_str(), state);
-  // The engine shows its menu again after a choice; a loaded machine may take a while.
+  // The engine shows its menu again after a choice; a loaded machine may take a while. A menu
+  // sent before the choice was handled (after a settings change, say) may come first: a checked
+  // item is waited for until the menu shows it checked.
+  const std::string checked = name + "=";
+  const auto shown = [&] {
+    if (impl_->propertyUpdates == before) return false;
+    if (state != PROP_STATE_CHECKED) return true;
+    return std::any_of(properties_.begin(), properties_.end(), [&](const std::string& item) {
+      return item.starts_with(checked) && item.ends_with('*');
+    });
+  };
   const gint64 end = g_get_monotonic_time() + kKeyTimeoutMs * 1000;
   run(std::chrono::milliseconds(50));
-  while (impl_->propertyUpdates == before && g_get_monotonic_time() < end)
-    run(std::chrono::milliseconds(10));
+  while (!shown() && g_get_monotonic_time() < end) run(std::chrono::milliseconds(10));
 }
 
 bool IBusTestClient::becomePanel() {
