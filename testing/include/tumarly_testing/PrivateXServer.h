@@ -9,8 +9,8 @@
 
 namespace tumarly::testing {
 
-// An Xvfb of the test's own on a free display, without a window manager or compositor; it sets
-// DISPLAY for the process and stops with the value.
+// An Xvfb of the test's own on a free display, without a window manager or compositor; unless
+// told otherwise it sets DISPLAY for the process. It stops with the value.
 class PrivateXServer {
  public:
   struct Options {
